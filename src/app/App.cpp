@@ -1,0 +1,21 @@
+#include "app/App.h"
+
+#include <wx/log.h>
+
+#include "app/MainFrame.h"
+
+wxIMPLEMENT_APP(App);
+
+bool App::OnInit()
+{
+    // A release program: no assertion reports, no debug or trace messages.
+    wxSetAssertHandler(nullptr);
+    wxLog::SetLogLevel(wxLOG_Info);
+
+    // The base class is not called: the program takes no command line.
+    auto* frame = new MainFrame(kWindowTitle);
+    frame->SetClientSize(1000, 800);
+    frame->Centre(wxBOTH);
+    frame->Show();
+    return true;
+}

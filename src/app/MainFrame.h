@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+
+#include "document/CostumeSaveData.h"
+
+class wxBoxSizer;
+class wxButton;
+class wxCheckBox;
+class wxListBox;
+class wxMenu;
+class wxMenuBar;
+class wxNotebook;
+class wxPanel;
+class wxStaticText;
+class wxTextCtrl;
+class wxTreeCtrl;
+class PaintPanel;
+
+// Menu ids that are not the library's stock ids.
+enum
+{
+    ID_MOVE_SLOT_UP = 1000,
+    ID_MOVE_SLOT_DOWN = 1001,
+    ID_ADD_SLOT = 1010,
+    ID_DELETE_SLOT = 1011,
+};
+
+inline constexpr const char* kWindowTitle = "Velda Costume Manager / Editor Ver. 0.3a";
+
+// The one window. Its methods translate between the controls and the core and
+// show messages; the work on save data lives in the wx-free core.
+class MainFrame : public wxFrame
+{
+public:
+    explicit MainFrame(const wxString& title);
+
+    // View-state operations (app/MainFrameViewState.cpp).
+    void ClearCostumeView();
+    void ClearThumbnail();
+    void ClearImportThumbnail();
+    void ClearValueEditor();
+    void EnableSlotCommands(bool enable);
+    void ClearImportPreview();
+
+    // Loading (document/MainFrameDocument.cpp). True when the file was loaded.
+    bool LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path);
+
+    // Showing a slot (view/MainFrameView.cpp).
+    void LoadMainCostume();
+
+private:
+    friend struct MainFrameTestAccess;
+
+    void BuildInterface();
+    void BuildMenus();
+    void BindEvents();
+
+    void LoadDefaultCostumeFile();
+    void OpenMainFile(const wxString& path);
+
+    void OnClose(wxCloseEvent& event);
+    void OnOpenFile(wxCommandEvent& event);
+    void OnPaintThumbnail(wxPaintEvent& event);
+    void OnCostumeSlotSelected(wxCommandEvent& event);
+
+    // Controls and sizers; owned by the window tree.
+    wxMenuBar* m_menuBar = nullptr;
+    wxMenu* m_fileMenu = nullptr;
+    wxMenu* m_slotMenu = nullptr;
+    wxBoxSizer* m_mainSizer = nullptr;
+    wxBoxSizer* m_slotColumnSizer = nullptr;
+    wxPanel* m_thumbnailPanel = nullptr;
+    wxListBox* m_costumeSlotList = nullptr;
+    wxBoxSizer* m_addRemoveSizer = nullptr;
+    wxButton* m_addSlotButton = nullptr;
+    wxButton* m_removeSlotButton = nullptr;
+    wxBoxSizer* m_moveSlotSizer = nullptr;
+    wxButton* m_moveSlotUpButton = nullptr;
+    wxButton* m_moveSlotDownButton = nullptr;
+    wxNotebook* m_notebook = nullptr;
+    wxPanel* m_editPage = nullptr;
+    wxBoxSizer* m_editPageSizer = nullptr;
+    wxButton* m_overwriteButton = nullptr;
+    wxButton* m_exportButton = nullptr;
+    wxCheckBox* m_allowR15ModeCheckBox = nullptr;
+    wxTreeCtrl* m_parameterTree = nullptr;
+    wxTextCtrl* m_valueText = nullptr;
+    wxPanel* m_transferPage = nullptr;
+    wxBoxSizer* m_transferPageSizer = nullptr;
+    wxBoxSizer* m_transferButtonSizer = nullptr;
+    wxButton* m_transferButton = nullptr;
+    wxBoxSizer* m_importColumnSizer = nullptr;
+    wxStaticText* m_importFileLabel = nullptr;
+    PaintPanel* m_importThumbnailPanel = nullptr;
+    wxButton* m_openImportButton = nullptr;
+    wxListBox* m_importSlotList = nullptr;
+
+    wxBitmap m_thumbnailBitmap;
+
+    CostumeSaveData m_costumeData;
+    CostumeSaveData m_importCostumeData;
+    wxString m_costumeFilePath;
+    std::uint32_t m_slotNameCounter = 0;
+
+    wxString m_shownSlotName;
+    wxString m_shownImportSlotName;
+    wxString m_valueString;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/panel.h>
+
+// Paints a bitmap stretched over the whole client area on black; an empty
+// bitmap leaves the window black. Shared by both thumbnail panels.
+void PaintStretchedBitmap(wxWindow* window, const wxBitmap& bitmap);
+
+// A panel that owns the image it shows.
+class PaintPanel : public wxPanel
+{
+public:
+    explicit PaintPanel(wxWindow* parent);
+
+    wxBitmap m_bitmap;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+};

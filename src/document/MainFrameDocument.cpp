@@ -1,0 +1,78 @@
+// MainFrame: loading save files into a document and its list.
+
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/button.h>
+#include <wx/filename.h>
+
+#include "app/ExceptionMessage.h"
+#include "app/MainFrame.h"
+#include "app/TextConversion.h"
+#include "document/OpenCostumeFile.h"
+#include "document/SaveFile.h"
+
+bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path)
+{
+    wxLogStatus(this, "Reading File: %s", path);
+    const nlohmann::json outer = ReadCostumeSaveFile(path);
+    wxLogStatus(this, "Parsed Data");
+    if (outer.empty()) {
+        wxLogStatus(this, "Failed To Parse Data");
+        return false;
+    }
+
+    m_fileMenu->Enable(wxID_SAVE, false);
+    wxLogStatus(this, "Loading Costume Save Data");
+
+    // Decode everything before touching the document, so a fault in the inner
+    // layer leaves the previous document whole.
+    CostumeSaveData loaded;
+    wxArrayString names;
+    try {
+        loaded = DecodeCostumeSaveData(outer);
+        for (const std::string& name : SlotNames(loaded.dictionary))
+            names.Add(FromUtf8(name));
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+        wxLogStatus(this, "Failed To Load Costume Save Data");
+        return false;
+    }
+
+    *data = std::move(loaded);
+    if (!names.empty())
+        list->Append(names);
+
+    m_fileMenu->Enable(wxID_SAVE, true);
+    wxLogStatus(this, "Costume Save Data Loaded");
+    return true;
+}
+
+void MainFrame::OpenMainFile(const wxString& path)
+{
+    ClearCostumeView();
+    m_costumeFilePath = path;
+    // A refused file must not stay the target of Save: the user may have picked
+    // any file by mistake, and saving would replace it with an empty document.
+    if (!LoadCostumeFile(&m_costumeData, m_costumeSlotList, path))
+        m_fileMenu->Enable(wxID_SAVE, false);
+}
+
+void MainFrame::LoadDefaultCostumeFile()
+{
+    wxString profile;
+    if (!ReadPathVariable("USERPROFILE", profile))
+        return;
+    OpenMainFile(profile + FromUtf8(DefaultSaveFileSuffix(static_cast<char>(wxFileName::GetPathSeparator()))));
+    m_overwriteButton->Enable(!m_costumeSlotList->IsEmpty());
+}
+
+void MainFrame::OnOpenFile(wxCommandEvent&)
+{
+    const wxString path = OpenCostumeFileDialog(this);
+    if (path.empty())
+        return;
+    OpenMainFile(path);
+    m_slotNameCounter = 0;
+    m_overwriteButton->Enable(!m_costumeSlotList->IsEmpty());
+}

@@ -1,0 +1,41 @@
+#include "document/OpenCostumeFile.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include "app/ExceptionMessage.h"
+#include "app/FileDialogs.h"
+#include "app/TextConversion.h"
+#include "document/FileBytes.h"
+#include "document/SaveFile.h"
+
+wxString OpenCostumeFileDialog(wxWindow* parent)
+{
+    FileDialogRequest request;
+    request.parent = parent;
+    request.message = "Open File | costume.sav";
+    request.wildcard = "Save Files (*.sav)|*.sav*|All Files (*.*)|*.*";
+    request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    return AskForFile(request);
+}
+
+nlohmann::json ReadCostumeSaveFile(const wxString& path)
+{
+    nlohmann::json outer;
+    try {
+        // A file that cannot be read is handed on as empty input, so the user
+        // sees the parser's "unexpected end of input" like for an empty file.
+        std::string text;
+        ReadFileBytes(ToFilePath(path), text);
+        outer = ParseJsonText(text);
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+        outer = nullptr;
+    }
+
+    if (const auto refusal = FindRefusal(outer)) {
+        wxMessageBox(FromUtf8(*refusal), "Incorrect File", wxOK | wxICON_ERROR);
+        return nullptr;
+    }
+    return outer;
+}

@@ -1,0 +1,91 @@
+#include "document/SaveFile.h"
+
+#include <cmath>
+#include <stdexcept>
+
+using nlohmann::json;
+
+json ParseJsonText(const std::string& text)
+{
+    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxJsonDepth)
+            throw std::runtime_error("JSON nesting is deeper than " + std::to_string(kMaxJsonDepth) +
+                                     " levels");
+        return true;
+    };
+    return json::parse(text, limitDepth, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+}
+
+std::optional<std::string> FindRefusal(const json& outer)
+{
+    if (!outer.is_object() || !outer.contains("keys") || !outer.contains("values"))
+        return kIncorrectDataFormat;
+    const json& keys = outer.at("keys");
+    if (keys.size() > 1)
+        return kIncorrectDataFormat;
+    if (!keys.is_array() || keys.empty() || !keys.at(0).is_string() || keys.at(0) != "costume")
+        return kNotCostumeData;
+    return std::nullopt;
+}
+
+std::uint32_t SaveFileVersionFrom(const json& value)
+{
+    switch (value.type()) {
+    case json::value_t::boolean:
+        return value.get<bool>() ? 1u : 0u;
+    case json::value_t::number_unsigned:
+        return static_cast<std::uint32_t>(value.get<std::uint64_t>());
+    case json::value_t::number_integer:
+        return static_cast<std::uint32_t>(value.get<std::int64_t>());
+    case json::value_t::number_float: {
+        // Converting an out-of-range real straight to an integer is undefined.
+        const double truncated = std::trunc(value.get<double>());
+        if (!(truncated > -9.0e18 && truncated < 9.0e18))
+            throw std::out_of_range("saveFileVersion is out of range: " + value.dump());
+        return static_cast<std::uint32_t>(static_cast<std::int64_t>(truncated));
+    }
+    default:
+        return value.get<std::uint32_t>(); // throws the library's type error
+    }
+}
+
+CostumeSaveData DecodeCostumeSaveData(const json& outer)
+{
+    const std::string& innerText = outer.at("values").at(0).get_ref<const std::string&>();
+    json inner = ParseJsonText(innerText);
+    if (!inner.is_object())
+        throw std::runtime_error(std::string("The costume data must be a JSON object, but is ") +
+                                 inner.type_name());
+
+    CostumeSaveData data;
+    data.saveFileVersion = SaveFileVersionFrom(inner.at("saveFileVersion"));
+
+    const auto dictionary = inner.find("dictionary");
+    if (dictionary != inner.end() && !dictionary->is_null()) {
+        if (!dictionary->is_object())
+            throw std::runtime_error(std::string("The costume dictionary must be an object or null, but is ") +
+                                     dictionary->type_name());
+        data.dictionary = std::move(*dictionary);
+    }
+    return data;
+}
+
+std::vector<std::string> SlotNames(const json& dictionary)
+{
+    std::vector<std::string> names;
+    if (!dictionary.is_object())
+        return names;
+    names.reserve(dictionary.size());
+    for (const auto& member : dictionary.items())
+        names.push_back(member.key());
+    return names;
+}
+
+std::string DefaultSaveFileSuffix(char separator)
+{
+    std::string suffix = "\\AppData\\LocalLow\\Brightfen\\Thornvale\\costume.sav";
+    for (char& c : suffix)
+        if (c == '\\')
+            c = separator;
+    return suffix;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The two-layer costume.sav format: checking and decoding what was read.
+// Nothing here touches the window; callers decide how to show a refusal.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "document/CostumeSaveData.h"
+
+inline constexpr const char* kIncorrectDataFormat = "Incorrect Data Format";
+inline constexpr const char* kNotCostumeData = "Not Costume Data";
+
+// Deeper documents are refused while parsing: copying and printing a JSON value
+// recurse, and a hostile file nested a hundred thousand levels would crash them.
+inline constexpr int kMaxJsonDepth = 512;
+
+// Parses one JSON text (no comments). Throws the JSON library's parse_error, or
+// std::runtime_error when the nesting is deeper than kMaxJsonDepth.
+nlohmann::json ParseJsonText(const std::string& text);
+
+// Why the outer document is not costume data, or nothing when it is accepted.
+std::optional<std::string> FindRefusal(const nlohmann::json& outer);
+
+// Decodes an accepted outer document completely. Throws on any fault in the
+// inner layer, so a caller never sees a half-decoded document.
+CostumeSaveData DecodeCostumeSaveData(const nlohmann::json& outer);
+
+// saveFileVersion as the game's files hold it: integers keep their low 32 bits,
+// reals are truncated toward zero, true/false are 1/0; other types throw.
+std::uint32_t SaveFileVersionFrom(const nlohmann::json& value);
+
+// The names of the slots in the order the dictionary holds them (byte order).
+std::vector<std::string> SlotNames(const nlohmann::json& dictionary);
+
+// The fixed part of the default save path, below the profile folder. The game
+// writes it with backslashes; elsewhere each becomes the given separator.
+std::string DefaultSaveFileSuffix(char separator);

@@ -1,0 +1,74 @@
+// MainFrame: showing the selected slot.
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/treectrl.h>
+
+#include "app/ExceptionMessage.h"
+#include "app/MainFrame.h"
+#include "app/TextConversion.h"
+#include "view/CharacterKind.h"
+#include "view/ParameterTree.h"
+#include "view/Thumbnail.h"
+
+void MainFrame::OnCostumeSlotSelected(wxCommandEvent&)
+{
+    LoadMainCostume();
+}
+
+void MainFrame::LoadMainCostume()
+{
+    const int selection = m_costumeSlotList->GetSelection();
+    if (selection == wxNOT_FOUND)
+        return; // nothing to show; looking up an empty name would add a record
+
+    m_exportButton->Disable();
+    m_shownSlotName = m_costumeSlotList->GetString(selection);
+    wxLogStatus(this, "Loading Costume Slot: %s", m_shownSlotName);
+    const std::string key = ToUtf8(m_shownSlotName);
+
+    try {
+        nlohmann::json& record = m_costumeData.dictionary[key];
+        NormaliseCharacterKind(record);
+        m_allowR15ModeCheckBox->SetValue(record["allowR15Mode"].get<bool>());
+    } catch (...) {
+        wxLogStatus(this, "Error Loading Costume Slot: %s", m_shownSlotName);
+        ShowExceptionMessage(std::current_exception());
+        return;
+    }
+
+    nlohmann::json& record = m_costumeData.dictionary[key];
+    try {
+        const std::string& base64 = record["base64ThumbnailImage"].get_ref<const std::string&>();
+        m_thumbnailBitmap = DecodeThumbnail(FromUtf8(base64));
+        m_exportButton->Enable();
+        m_thumbnailPanel->Refresh(true);
+        m_thumbnailPanel->Update();
+    } catch (...) {
+        ClearThumbnail();
+        wxLogStatus(this, "No Thumbnail Image Found For Costume Slot: %s", m_shownSlotName);
+    }
+
+    // Only a value the editor made can fail here (text that is not UTF-8); it
+    // is reported and the window stays usable.
+    try {
+        Layout();
+        m_parameterTree->Freeze();
+        m_parameterTree->DeleteAllItems();
+        const wxTreeItemId root = m_parameterTree->AddRoot("Root");
+        FillParameterTree(m_parameterTree, root, record["costumeParameter"]);
+        m_parameterTree->Thaw();
+        m_parameterTree->Refresh(true);
+        m_parameterTree->Update();
+        m_overwriteButton->Enable();
+        EnableSlotCommands(true);
+        wxLogStatus(this, "Costume Slot Loaded: %s", m_shownSlotName);
+    } catch (...) {
+        if (m_parameterTree->IsFrozen())
+            m_parameterTree->Thaw();
+        ShowExceptionMessage(std::current_exception());
+    }
+}

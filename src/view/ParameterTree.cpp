@@ -1,0 +1,26 @@
+#include "view/ParameterTree.h"
+
+#include <wx/treectrl.h>
+
+#include "app/TextConversion.h"
+
+namespace {
+void AppendChildValue(wxTreeCtrl* tree, const wxTreeItemId& item, const nlohmann::json& value)
+{
+    if (value.is_structured())
+        FillParameterTree(tree, item, value);
+    else
+        tree->AppendItem(item, FromUtf8(value.dump()));
+}
+} // namespace
+
+void FillParameterTree(wxTreeCtrl* tree, const wxTreeItemId& parent, const nlohmann::json& value)
+{
+    if (value.is_object()) {
+        for (const auto& member : value.items())
+            AppendChildValue(tree, tree->AppendItem(parent, FromUtf8(member.key())), member.value());
+    } else if (value.is_array()) {
+        for (const auto& element : value)
+            AppendChildValue(tree, tree->AppendItem(parent, "Array element"), element);
+    }
+}

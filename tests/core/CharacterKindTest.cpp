@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "view/CharacterKind.h"
+
+using nlohmann::json;
+
+TEST(CharacterKind, EmptyValuesBecomeZeroOthersStay)
+{
+    const std::pair<json, json> cases[] = {
+        {nullptr, 0},         {json::object(), 0}, {json::array(), 0}, {5, 5},
+        {"", ""},             {false, false},      {0, 0},             {json::array({1}), json::array({1})},
+        {{{"a", 1}}, {{"a", 1}}},
+    };
+    for (const auto& [before, after] : cases) {
+        json record = {{"costumeParameter", {{"characterKind", before}, {"hair", 3}}}};
+        NormaliseCharacterKind(record);
+        EXPECT_EQ(record["costumeParameter"]["characterKind"], after) << before.dump();
+        EXPECT_TRUE(record["costumeParameter"]["characterKind"].is_number_integer() || !after.is_number())
+            << before.dump();
+        EXPECT_EQ(record["costumeParameter"]["hair"], 3);
+    }
+}
+
+TEST(CharacterKind, MissingMembersAreAddedThroughKeyedAccess)
+{
+    json missingKind = {{"costumeParameter", json::object()}};
+    NormaliseCharacterKind(missingKind);
+    EXPECT_EQ(missingKind, json({{"costumeParameter", {{"characterKind", 0}}}}));
+
+    json nullParameters = {{"costumeParameter", nullptr}, {"allowR15Mode", true}};
+    NormaliseCharacterKind(nullParameters);
+    EXPECT_EQ(nullParameters["costumeParameter"], json({{"characterKind", 0}}));
+
+    json nullRecord = nullptr;
+    NormaliseCharacterKind(nullRecord);
+    EXPECT_EQ(nullRecord, json({{"costumeParameter", {{"characterKind", 0}}}}));
+}
+
+TEST(CharacterKind, ParametersThatAreNotAnObjectThrowAndStay)
+{
+    for (const json& parameters : {json::array({1}), json(3), json("text")}) {
+        json record = {{"costumeParameter", parameters}};
+        EXPECT_THROW(NormaliseCharacterKind(record), json::type_error) << parameters.dump();
+        EXPECT_EQ(record["costumeParameter"], parameters);
+    }
+    json notAnObject = "record";
+    EXPECT_THROW(NormaliseCharacterKind(notAnObject), json::type_error);
+}

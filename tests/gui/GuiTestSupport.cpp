@@ -1,0 +1,154 @@
+#include "gui/GuiTestSupport.h"
+
+#include <wx/evtloop.h>
+#include <wx/notebook.h>
+#include <wx/stopwatch.h>
+#include <wx/treectrl.h>
+
+FileDialogAnswers::FileDialogAnswers(std::vector<wxString> answers) : m_answers(std::move(answers))
+{
+    SetFileDialogHandler([this](const FileDialogRequest& request) {
+        m_requests.push_back(request);
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unexpected file dialog: " << request.message;
+            return wxString();
+        }
+        const wxString answer = m_answers.front();
+        m_answers.erase(m_answers.begin());
+        return answer;
+    });
+}
+
+FileDialogAnswers::~FileDialogAnswers()
+{
+    SetFileDialogHandler({});
+    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " file dialog answers left unused";
+}
+
+bool MainFrameTestAccess::SlotCommandsAre(bool enabled) const
+{
+    for (wxButton* button : SlotButtons())
+        if (button->IsEnabled() != enabled)
+            return false;
+    for (int id : {ID_MOVE_SLOT_UP, ID_MOVE_SLOT_DOWN, ID_ADD_SLOT, ID_DELETE_SLOT})
+        if (frame.m_slotMenu->IsEnabled(id) != enabled)
+            return false;
+    return true;
+}
+
+std::vector<wxString> MainFrameTestAccess::SlotNames() const
+{
+    std::vector<wxString> names;
+    for (unsigned i = 0; i < SlotList()->GetCount(); ++i)
+        names.push_back(SlotList()->GetString(i));
+    return names;
+}
+
+void MainFrameTestAccess::SelectSlot(int index) const
+{
+    wxListBox* list = SlotList();
+    list->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(index);
+    event.SetString(list->GetString(index));
+    list->ProcessWindowEvent(event);
+}
+
+void MainFrameTestAccess::Command(int menuId) const
+{
+    wxCommandEvent event(wxEVT_MENU, menuId);
+    event.SetEventObject(&frame);
+    frame.ProcessWindowEvent(event);
+}
+
+void PumpEvents(int milliseconds)
+{
+    // GTK delivers map, size and draw events only through a running loop.
+    wxEventLoopGuarantor activeLoop;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    wxStopWatch watch;
+    do {
+        while (loop->Pending())
+            loop->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(5);
+    } while (watch.Time() < milliseconds);
+}
+
+void FrameTest::SetUp()
+{
+    ASSERT_TRUE(wxSetEnv("USERPROFILE", m_dir.Path().string()));
+}
+
+void FrameTest::TearDown()
+{
+    if (m_frame) {
+        m_frame->Destroy();
+        m_frame = nullptr;
+        PumpEvents(20);
+    }
+    wxUnsetEnv("USERPROFILE");
+}
+
+std::filesystem::path FrameTest::WriteDefaultSave(const std::string& text) const
+{
+    return m_dir.Write("AppData/LocalLow/Brightfen/Thornvale/costume.sav", text);
+}
+
+MainFrame* FrameTest::MakeFrame()
+{
+    m_frame = new MainFrame(kWindowTitle);
+    m_frame->SetClientSize(1000, 800);
+    m_frame->Centre(wxBOTH);
+    return m_frame;
+}
+
+namespace {
+void AppendLines(wxTreeCtrl* tree, const wxTreeItemId& parent, int depth, std::vector<std::string>& lines)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+         child = tree->GetNextChild(parent, cookie)) {
+        lines.push_back(std::string(2 * depth, ' ') + tree->GetItemText(child).utf8_string());
+        AppendLines(tree, child, depth + 1, lines);
+    }
+}
+} // namespace
+
+std::vector<std::string> TreeLines(wxTreeCtrl* tree)
+{
+    std::vector<std::string> lines;
+    const wxTreeItemId root = tree->GetRootItem();
+    if (root.IsOk())
+        AppendLines(tree, root, 0, lines);
+    return lines;
+}
+
+class StatusRecorder::Target : public wxLog
+{
+public:
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level == wxLOG_Status)
+            messages.push_back(message);
+    }
+};
+
+StatusRecorder::StatusRecorder() : m_target(new Target), m_chain(new wxLogChain(m_target))
+{
+}
+
+StatusRecorder::~StatusRecorder()
+{
+    delete m_chain; // restores the previous target and deletes ours
+}
+
+const std::vector<wxString>& StatusRecorder::Messages() const
+{
+    return m_target->messages;
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+// Shared by the window tests: answering message boxes, answering file
+// dialogs, reaching MainFrame's controls, and a fixture with a fresh profile.
+
+#include <gtest/gtest.h>
+
+#include <wx/wx.h>
+
+class GTestModalHook;
+#define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
+#include <wx/testing.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/FileDialogs.h"
+#include "app/MainFrame.h"
+#include "app/PaintPanel.h"
+#include "support/Fixtures.h"
+
+// Turns a wrong or missing dialog into a failure of the running test, and
+// never lets an unexpected dialog block the run.
+class GTestModalHook : public wxTestingModalHook
+{
+public:
+    GTestModalHook(const char* file, int line, const char* func) : wxTestingModalHook(file, line, func) {}
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        const int answer = wxTestingModalHook::Enter(dialog);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
+    }
+    void ReportFailure(const wxString& message) override { ADD_FAILURE() << message; }
+};
+
+// A message box with this caption and message (or, with `exact` false, a
+// message containing it), answered with `answer`.
+class ExpectBox : public wxExpectModal<wxMessageDialog>
+{
+public:
+    ExpectBox(const wxString& caption, const wxString& message, int answer = wxID_OK, bool exact = true)
+        : wxExpectModal<wxMessageDialog>(answer), m_caption(caption), m_message(message), m_exact(exact)
+    {
+    }
+
+protected:
+    wxString GetDefaultDescription() const override
+    {
+        return "message box \"" + m_caption + "\": \"" + m_message + "\"";
+    }
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetTitle(), m_caption) << dialog->GetMessage();
+        if (m_exact)
+            EXPECT_EQ(dialog->GetMessage(), m_message);
+        else
+            EXPECT_TRUE(dialog->GetMessage().Contains(m_message)) << dialog->GetMessage();
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+
+private:
+    wxString m_caption, m_message;
+    bool m_exact;
+};
+
+inline ExpectBox ExceptionBox(const wxString& fragment = wxString())
+{
+    return ExpectBox("Exception Caught", fragment, wxID_OK, false);
+}
+
+// Answers every file dialog with the queued paths (an empty one cancels) and
+// records what each dialog asked.
+class FileDialogAnswers
+{
+public:
+    explicit FileDialogAnswers(std::vector<wxString> answers);
+    ~FileDialogAnswers();
+    const std::vector<FileDialogRequest>& Requests() const { return m_requests; }
+
+private:
+    std::vector<wxString> m_answers;
+    std::vector<FileDialogRequest> m_requests;
+};
+
+// MainFrame keeps its controls private; the tests read them through here.
+struct MainFrameTestAccess
+{
+    MainFrame& frame;
+
+    wxListBox* SlotList() const { return frame.m_costumeSlotList; }
+    wxListBox* ImportList() const { return frame.m_importSlotList; }
+    wxTreeCtrl* Tree() const { return frame.m_parameterTree; }
+    wxCheckBox* AllowR15Mode() const { return frame.m_allowR15ModeCheckBox; }
+    wxButton* Export() const { return frame.m_exportButton; }
+    wxButton* Overwrite() const { return frame.m_overwriteButton; }
+    wxButton* Transfer() const { return frame.m_transferButton; }
+    wxButton* OpenImport() const { return frame.m_openImportButton; }
+    wxTextCtrl* ValueText() const { return frame.m_valueText; }
+    wxNotebook* Notebook() const { return frame.m_notebook; }
+    wxStaticText* ImportLabel() const { return frame.m_importFileLabel; }
+    wxPanel* Thumbnail() const { return frame.m_thumbnailPanel; }
+    PaintPanel* ImportThumbnail() const { return frame.m_importThumbnailPanel; }
+    const wxBitmap& ThumbnailBitmap() const { return frame.m_thumbnailBitmap; }
+    std::vector<wxButton*> SlotButtons() const
+    {
+        return {frame.m_addSlotButton, frame.m_removeSlotButton, frame.m_moveSlotUpButton,
+                frame.m_moveSlotDownButton};
+    }
+    wxMenu* SlotMenu() const { return frame.m_slotMenu; }
+    wxMenu* FileMenu() const { return frame.m_fileMenu; }
+    const CostumeSaveData& Document() const { return frame.m_costumeData; }
+    const wxString& FilePath() const { return frame.m_costumeFilePath; }
+    const wxString& ShownSlot() const { return frame.m_shownSlotName; }
+    std::uint32_t SlotCounter() const { return frame.m_slotNameCounter; }
+
+    bool SaveEnabled() const { return frame.m_fileMenu->IsEnabled(wxID_SAVE); }
+    // True when all four slot buttons and menu items have this state.
+    bool SlotCommandsAre(bool enabled) const;
+    wxString Status() const { return frame.GetStatusBar()->GetStatusText(); }
+    std::vector<wxString> SlotNames() const;
+    // Selects an entry as a click would, through the list's event.
+    void SelectSlot(int index) const;
+    void Command(int menuId) const;
+};
+
+// Processes pending events for a while, so paints and layouts happen.
+void PumpEvents(int milliseconds = 100);
+
+// Each test gets a fresh profile folder in USERPROFILE and deletes its windows.
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The default save file below the profile folder.
+    std::filesystem::path WriteDefaultSave(const std::string& text) const;
+    // Builds the window the way the program does (the start-up load included).
+    MainFrame* MakeFrame();
+    MainFrameTestAccess Access() const { return {*m_frame}; }
+
+    TempDir m_dir;
+    MainFrame* m_frame = nullptr;
+};
+
+// The tree below an item as indented lines ("label" per item, two blanks per level).
+std::vector<std::string> TreeLines(wxTreeCtrl* tree);
+
+// Records the status messages in order while it lives; they still reach the
+// status line.
+class StatusRecorder
+{
+public:
+    StatusRecorder();
+    ~StatusRecorder();
+    const std::vector<wxString>& Messages() const;
+
+private:
+    class Target;
+    Target* m_target;
+    wxLogChain* m_chain;
+};

@@ -1,0 +1,157 @@
+#include "gui/GuiTestSupport.h"
+
+#include <wx/base64.h>
+#include <wx/notebook.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "image/Base64.h"
+#include "view/Thumbnail.h"
+
+using nlohmann::json;
+
+namespace {
+
+const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+
+std::string StrictDecode(const std::string& text)
+{
+    const wxMemoryBuffer bytes = wxBase64Decode(text.data(), text.size(), wxBase64DecodeMode_Strict);
+    return std::string(static_cast<const char*>(bytes.GetData()), bytes.GetDataLen());
+}
+
+TEST(Base64Decoding, WholePngRoundTripsThroughTheStrictDecoder)
+{
+    const std::string png = QuadrantPng(33, 17, kRed, kGreen, kBlue, {1, 2, 3, 4});
+    const std::string text =
+        EncodeBase64(reinterpret_cast<const std::uint8_t*>(png.data()), static_cast<std::uint32_t>(png.size()));
+    EXPECT_EQ(StrictDecode(text), png);
+}
+
+TEST(Base64Decoding, StrictDecoderRefusesAnythingButTheStandardForm)
+{
+    const std::string good = QuadrantPngBase64(8, 8, kRed, kGreen, kBlue, kWhite);
+    ASSERT_FALSE(StrictDecode(good).empty());
+    const std::pair<const char*, std::string> bad[] = {
+        {"line break", good.substr(0, 8) + "\n" + good.substr(8)},
+        {"space", good.substr(0, 8) + " " + good.substr(8)},
+        {"url-safe minus", "ab-d" + good},
+        {"url-safe underscore", "ab_d" + good},
+        {"cut short", good.substr(0, good.size() - 1)},
+    };
+    for (const auto& [name, text] : bad)
+        EXPECT_TRUE(StrictDecode(text).empty()) << name;
+}
+
+class ThumbnailTest : public FrameTest
+{
+};
+
+TEST_F(ThumbnailTest, DecodeThumbnailGivesThePictureOrReportsOnce)
+{
+    wxUnsetEnv("USERPROFILE");
+    MakeFrame(); // registers the PNG handler
+    const wxBitmap good = DecodeThumbnail(wxString(QuadrantPngBase64(200, 320, kRed, kGreen, kBlue, kWhite)));
+    ASSERT_TRUE(good.IsOk());
+    EXPECT_EQ(good.GetSize(), wxSize(200, 320));
+
+    const std::string valid = QuadrantPngBase64(8, 8, kRed, kGreen, kBlue, kWhite);
+    const wxString bad[] = {
+        "", "not base64", wxString(valid.substr(0, 4) + "\n" + valid.substr(4)),
+        wxString::FromUTF8("\xc3\xa9") + wxString(valid), // non-ASCII turns into "_"
+        wxString(EncodeBase64(reinterpret_cast<const std::uint8_t*>("GIF89a"), 6)),
+    };
+    for (const wxString& text : bad) {
+        wxBitmap bitmap;
+        wxTEST_DIALOG(bitmap = DecodeThumbnail(text), ExpectBox("Error", "Failed to load image."));
+        EXPECT_FALSE(bitmap.IsOk()) << text;
+    }
+}
+
+// What the screen shows of a window's client area, read back from the X
+// server (wxScreenDC cannot read the screen under GTK 3).
+wxImage Grab(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    wxImage image(size);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        ADD_FAILURE() << "cannot open the X display";
+        return image;
+    }
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y, AllPlanes,
+                             ZPixmap);
+    if (shot) {
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const unsigned long pixel = XGetPixel(shot, x, y);
+                image.SetRGB(x, y, (pixel & shot->red_mask) >> 16, (pixel & shot->green_mask) >> 8,
+                             pixel & shot->blue_mask);
+            }
+        XDestroyImage(shot);
+    } else {
+        ADD_FAILURE() << "cannot read the screen";
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+// The colour of a pixel as "r,g,b", each channel rounded to 0 or 255.
+std::string Colour(const wxImage& image, int x, int y)
+{
+    auto bit = [](unsigned char c) { return c > 127 ? std::string("255") : std::string("0"); };
+    return bit(image.GetRed(x, y)) + "," + bit(image.GetGreen(x, y)) + "," + bit(image.GetBlue(x, y));
+}
+
+// Samples the middle of each quadrant of a window.
+std::vector<std::string> Quadrants(wxWindow* window)
+{
+    const wxImage image = Grab(window);
+    const int w = image.GetWidth(), h = image.GetHeight();
+    return {Colour(image, w / 4, h / 4), Colour(image, 3 * w / 4, h / 4), Colour(image, w / 4, 3 * h / 4),
+            Colour(image, 3 * w / 4, 3 * h / 4)};
+}
+
+TEST_F(ThumbnailTest, PanelsPaintTheBitmapStretchedOverBlack)
+{
+    // A square picture is stretched to the panel's 5:8 shape, not letter-boxed.
+    WriteDefaultSave(SaveFileText(InnerDocument(
+        {{"square", CostumeRecord({{"characterKind", 1}}, true, QuadrantPngBase64(40, 40, kRed, kGreen, kBlue, kWhite))},
+         {"none", CostumeRecord({{"characterKind", 1}})}})));
+    MakeFrame();
+    m_frame->Show();
+    m_frame->Raise();
+    PumpEvents(300);
+    const auto ui = Access();
+    const std::vector<std::string> black(4, "0,0,0");
+    EXPECT_EQ(Quadrants(ui.Thumbnail()), black);
+
+    ui.SelectSlot(1); // "square"
+    PumpEvents(100);
+    const std::vector<std::string> quadrants = {"255,0,0", "0,255,0", "0,0,255", "255,255,255"};
+    EXPECT_EQ(Quadrants(ui.Thumbnail()), quadrants);
+    const wxImage shot = Grab(ui.Thumbnail());
+    EXPECT_EQ(Colour(shot, 2, 2), "255,0,0"); // no margin
+    EXPECT_EQ(Colour(shot, 197, 317), "255,255,255");
+
+    ui.SelectSlot(0); // "none"
+    PumpEvents(100);
+    EXPECT_EQ(Quadrants(ui.Thumbnail()), black);
+
+    // The import panel paints the same way from its own bitmap.
+    ui.Notebook()->SetSelection(1);
+    PaintPanel* panel = ui.ImportThumbnail();
+    panel->m_bitmap = wxBitmap(wxImage(10, 10));
+    panel->m_bitmap = DecodeThumbnail(wxString(QuadrantPngBase64(200, 320, kBlue, kRed, kWhite, kGreen)));
+    panel->Refresh(true);
+    panel->Update();
+    PumpEvents(100);
+    EXPECT_EQ(Quadrants(panel), (std::vector<std::string>{"0,0,255", "255,0,0", "255,255,255", "0,255,0"}));
+    m_frame->ClearImportThumbnail();
+    PumpEvents(100);
+    EXPECT_EQ(Quadrants(panel), black);
+}
+
+} // namespace
