@@ -17,5 +17,6 @@ bool App::OnInit()
     frame->SetClientSize(1000, 800);
     frame->Centre(wxBOTH);
     frame->Show();
+    frame->FitControlsToFont();
     return true;
 }

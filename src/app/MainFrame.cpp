@@ -2,6 +2,8 @@
 
 #include "app/MainFrame.h"
 
+#include <functional>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
@@ -32,6 +34,23 @@ MainFrame::MainFrame(const wxString& title)
     BuildInterface();
     BindEvents();
     LoadDefaultCostumeFile();
+}
+
+void MainFrame::FitControlsToFont()
+{
+    std::function<void(wxWindow*)> invalidate = [&](wxWindow* window) {
+        window->InvalidateBestSize();
+        for (wxWindow* child : window->GetChildren())
+            invalidate(child);
+    };
+    std::function<void(wxWindow*)> layout = [&](wxWindow* window) {
+        if (window->GetSizer())
+            window->Layout();
+        for (wxWindow* child : window->GetChildren())
+            layout(child);
+    };
+    invalidate(this);
+    layout(this);
 }
 
 void MainFrame::BuildMenus()
@@ -131,7 +150,12 @@ void MainFrame::BuildInterface()
     m_notebook->AddPage(m_transferPage, "  Transfer  ", false);
 
     m_transferButtonSizer = new wxBoxSizer(wxVERTICAL);
-    m_transferButton = new wxButton(m_transferPage, wxID_ANY, "<<", wxDefaultPosition, FromDIP(wxSize(30, 30)));
+    // 30 x 30, unless the theme's padding leaves no room for the label there
+    // (GTK's does): then as small as the label allows.
+    m_transferButton = new wxButton(m_transferPage, wxID_ANY, "<<", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    wxSize transferSize = FromDIP(wxSize(30, 30));
+    transferSize.IncTo(m_transferButton->GetBestSize());
+    m_transferButton->SetInitialSize(transferSize);
     m_transferButton->Disable();
     m_transferButtonSizer->AddStretchSpacer(1);
     m_transferButtonSizer->Add(m_transferButton, 0, wxEXPAND, 0);

@@ -38,6 +38,10 @@ class MainFrame : public wxFrame
 public:
     explicit MainFrame(const wxString& title);
 
+    // Some toolkits (GTK) measure controls with the inherited larger font
+    // only once the window is on screen; call after showing it.
+    void FitControlsToFont();
+
     // View-state operations (app/MainFrameViewState.cpp).
     void ClearCostumeView();
     void ClearThumbnail();

@@ -127,6 +127,15 @@ TEST_F(FrameTest, LayoutPlacesThumbnailListButtonsAndNotebook)
     EXPECT_EQ(buttons[1]->GetRect().GetRight(), list.GetRight());
     EXPECT_GT(buttons[2]->GetPosition().y, buttons[0]->GetPosition().y);
 
+    // Once on screen, texts get room for the larger font.
+    m_frame->FitControlsToFont();
+    ui.Notebook()->SetSelection(1);
+    PumpEvents();
+    EXPECT_GE(ui.ImportLabel()->GetSize().x, ui.ImportLabel()->GetTextExtent("Empty").x);
+    EXPECT_GE(ui.Transfer()->GetSize().x, m_frame->FromDIP(30));
+    EXPECT_GE(ui.Transfer()->GetSize().y, m_frame->FromDIP(30));
+    EXPECT_EQ(ui.ImportThumbnail()->GetSize(), wxSize(200, 320));
+
     // Extra room goes to the lists, never to the thumbnails.
     const int listHeight = list.GetHeight();
     m_frame->SetClientSize(1400, 1100);
@@ -134,6 +143,13 @@ TEST_F(FrameTest, LayoutPlacesThumbnailListButtonsAndNotebook)
     EXPECT_EQ(ui.Thumbnail()->GetSize(), wxSize(200, 320));
     EXPECT_EQ(ui.ImportThumbnail()->GetSize(), wxSize(200, 320));
     EXPECT_EQ(ui.SlotList()->GetSize().y, listHeight + 300);
+
+    // A column narrower than the thumbnail shrinks it in its 5:8 shape.
+    m_frame->SetClientSize(150, 800);
+    PumpEvents();
+    const wxSize narrow = ui.Thumbnail()->GetSize();
+    EXPECT_LT(narrow.x, 200);
+    EXPECT_NEAR(narrow.y, narrow.x * 8 / 5.0, 1.0);
 }
 
 TEST_F(FrameTest, MissingDefaultFileIsReportedBeforeTheWindowOpens)
