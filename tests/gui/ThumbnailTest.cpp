@@ -2,6 +2,7 @@
 
 #include <wx/base64.h>
 #include <wx/notebook.h>
+#include <wx/stopwatch.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -105,7 +106,21 @@ std::string Colour(const wxImage& image, int x, int y)
     return bit(image.GetRed(x, y)) + "," + bit(image.GetGreen(x, y)) + "," + bit(image.GetBlue(x, y));
 }
 
-// Samples the middle of each quadrant of a window.
+std::vector<std::string> Quadrants(wxWindow* window);
+
+// Samples the middle of each quadrant of a window, once the screen shows
+// `expected` or after a few seconds, whichever comes first.
+std::vector<std::string> Quadrants(wxWindow* window, const std::vector<std::string>& expected)
+{
+    wxStopWatch watch;
+    std::vector<std::string> seen;
+    do {
+        PumpEvents(20);
+        seen = Quadrants(window);
+    } while (seen != expected && watch.Time() < 5000);
+    return seen;
+}
+
 std::vector<std::string> Quadrants(wxWindow* window)
 {
     const wxImage image = Grab(window);
@@ -126,32 +141,29 @@ TEST_F(ThumbnailTest, PanelsPaintTheBitmapStretchedOverBlack)
     PumpEvents(300);
     const auto ui = Access();
     const std::vector<std::string> black(4, "0,0,0");
-    EXPECT_EQ(Quadrants(ui.Thumbnail()), black);
+    EXPECT_EQ(Quadrants(ui.Thumbnail(), black), black);
 
     ui.SelectSlot(1); // "square"
     PumpEvents(100);
     const std::vector<std::string> quadrants = {"255,0,0", "0,255,0", "0,0,255", "255,255,255"};
-    EXPECT_EQ(Quadrants(ui.Thumbnail()), quadrants);
+    EXPECT_EQ(Quadrants(ui.Thumbnail(), quadrants), quadrants);
     const wxImage shot = Grab(ui.Thumbnail());
     EXPECT_EQ(Colour(shot, 2, 2), "255,0,0"); // no margin
     EXPECT_EQ(Colour(shot, 197, 317), "255,255,255");
 
     ui.SelectSlot(0); // "none"
-    PumpEvents(100);
-    EXPECT_EQ(Quadrants(ui.Thumbnail()), black);
+    EXPECT_EQ(Quadrants(ui.Thumbnail(), black), black);
 
     // The import panel paints the same way from its own bitmap.
     ui.Notebook()->SetSelection(1);
     PaintPanel* panel = ui.ImportThumbnail();
-    panel->m_bitmap = wxBitmap(wxImage(10, 10));
     panel->m_bitmap = DecodeThumbnail(wxString(QuadrantPngBase64(200, 320, kBlue, kRed, kWhite, kGreen)));
     panel->Refresh(true);
     panel->Update();
-    PumpEvents(100);
-    EXPECT_EQ(Quadrants(panel), (std::vector<std::string>{"0,0,255", "255,0,0", "255,255,255", "0,255,0"}));
+    const std::vector<std::string> importQuadrants = {"0,0,255", "255,0,0", "255,255,255", "0,255,0"};
+    EXPECT_EQ(Quadrants(panel, importQuadrants), importQuadrants);
     m_frame->ClearImportThumbnail();
-    PumpEvents(100);
-    EXPECT_EQ(Quadrants(panel), black);
+    EXPECT_EQ(Quadrants(panel, black), black);
 }
 
 } // namespace
