@@ -1,10 +1,10 @@
 // MainFrame: loading save files into a document and its list.
 
+#include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/button.h>
-#include <wx/filename.h>
 
 #include "app/ExceptionMessage.h"
 #include "app/MainFrame.h"
