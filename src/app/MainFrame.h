@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 
 #include "document/CostumeSaveData.h"
+#include "view/ValueKind.h"
 
 class wxBoxSizer;
 class wxButton;
@@ -18,6 +20,7 @@ class wxPanel;
 class wxStaticText;
 class wxTextCtrl;
 class wxTreeCtrl;
+class wxTreeEvent;
 class PaintPanel;
 
 // Menu ids that are not the library's stock ids.
@@ -53,8 +56,19 @@ public:
     // Loading (document/MainFrameDocument.cpp). True when the file was loaded.
     bool LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path);
 
+    // Slot commands (document/MainFrameSlots.cpp). AddSlot is true when a slot
+    // was added.
+    bool AddSlot(CostumeSaveData* data, wxListBox* list, int position);
+    void DeleteSlot(CostumeSaveData* data, wxListBox* list, int index);
+    void MoveSlot(wxListBox* list, int step);
+
     // Showing a slot (view/MainFrameView.cpp).
     void LoadMainCostume();
+
+    // The import view (view/MainFrameTransfer.cpp).
+    void LoadToImportCostume();
+    void TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainData, wxListBox* importList,
+                      wxListBox* mainList, int importIndex, int mainIndex);
 
 private:
     friend struct MainFrameTestAccess;
@@ -70,6 +84,28 @@ private:
     void OnOpenFile(wxCommandEvent& event);
     void OnPaintThumbnail(wxPaintEvent& event);
     void OnCostumeSlotSelected(wxCommandEvent& event);
+
+    // Saving (document/MainFrameSave.cpp).
+    void OnSaveFile(wxCommandEvent& event);
+
+    // Slot commands (document/MainFrameSlots.cpp).
+    void OnAddSlot(wxCommandEvent& event);
+    void OnDeleteSlot(wxCommandEvent& event);
+    void OnMoveSlotUp(wxCommandEvent& event);
+    void OnMoveSlotDown(wxCommandEvent& event);
+
+    // Editing values (view/MainFrameEdit.cpp).
+    void OnParameterSelected(wxTreeEvent& event);
+    void OnValueEntered(wxCommandEvent& event);
+
+    // The import view (view/MainFrameTransfer.cpp).
+    void OnOpenImportFile(wxCommandEvent& event);
+    void OnImportSlotSelected(wxCommandEvent& event);
+    void OnTransferSlot(wxCommandEvent& event);
+
+    // Costume pictures (image/MainFrameExport.cpp, image/MainFrameOverwrite.cpp).
+    void OnButtonExportCostume(wxCommandEvent& event);
+    void OnButtonImportCostume(wxCommandEvent& event);
 
     // Controls and sizers; owned by the window tree.
     wxMenuBar* m_menuBar = nullptr;
@@ -110,7 +146,17 @@ private:
     wxString m_costumeFilePath;
     std::uint32_t m_slotNameCounter = 0;
 
+    // The shown slots: the label (for messages) and the exact key (for lookups).
     wxString m_shownSlotName;
+    std::string m_shownSlotKey;
     wxString m_shownImportSlotName;
+    std::string m_shownImportSlotKey;
+
+    // The value editor.
     wxString m_valueString;
+    ValueKind m_valueKind = ValueKind::Integer;
+
+    // Saving.
+    // True once this opened file has its safety copy; every main load resets it.
+    bool m_backupMade = false;
 };

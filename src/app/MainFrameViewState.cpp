@@ -14,6 +14,7 @@
 void MainFrame::ClearCostumeView()
 {
     m_shownSlotName.clear();
+    m_shownSlotKey.clear();
     EnableSlotCommands(false);
     m_exportButton->Disable();
     m_overwriteButton->Disable();

@@ -11,6 +11,7 @@
 #include "app/TextConversion.h"
 #include "document/OpenCostumeFile.h"
 #include "document/SaveFile.h"
+#include "document/SlotListKeys.h"
 
 bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path)
 {
@@ -28,11 +29,10 @@ bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString
     // Decode everything before touching the document, so a fault in the inner
     // layer leaves the previous document whole.
     CostumeSaveData loaded;
-    wxArrayString names;
+    std::vector<std::string> names;
     try {
         loaded = DecodeCostumeSaveData(outer);
-        for (const std::string& name : SlotNames(loaded.dictionary))
-            names.Add(FromUtf8(name));
+        names = SlotNames(loaded.dictionary);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
         wxLogStatus(this, "Failed To Load Costume Save Data");
@@ -40,8 +40,9 @@ bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString
     }
 
     *data = std::move(loaded);
-    if (!names.empty())
-        list->Append(names);
+    AppendSlotKeys(list, names);
+    if (data == &m_costumeData)
+        m_backupMade = false;
 
     m_fileMenu->Enable(wxID_SAVE, true);
     wxLogStatus(this, "Costume Save Data Loaded");

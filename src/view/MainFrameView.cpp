@@ -10,6 +10,7 @@
 #include "app/ExceptionMessage.h"
 #include "app/MainFrame.h"
 #include "app/TextConversion.h"
+#include "document/SlotListKeys.h"
 #include "view/CharacterKind.h"
 #include "view/ParameterTree.h"
 #include "view/Thumbnail.h"
@@ -26,9 +27,10 @@ void MainFrame::LoadMainCostume()
         return; // nothing to show; looking up an empty name would add a record
 
     m_exportButton->Disable();
+    m_shownSlotKey = SlotKeyAt(m_costumeSlotList, selection);
     m_shownSlotName = m_costumeSlotList->GetString(selection);
     wxLogStatus(this, "Loading Costume Slot: %s", m_shownSlotName);
-    const std::string key = ToUtf8(m_shownSlotName);
+    const std::string& key = m_shownSlotKey;
 
     try {
         nlohmann::json& record = m_costumeData.dictionary[key];

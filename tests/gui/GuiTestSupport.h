@@ -114,6 +114,12 @@ struct MainFrameTestAccess
     const CostumeSaveData& Document() const { return frame.m_costumeData; }
     const wxString& FilePath() const { return frame.m_costumeFilePath; }
     const wxString& ShownSlot() const { return frame.m_shownSlotName; }
+    const std::string& ShownSlotKey() const { return frame.m_shownSlotKey; }
+    const CostumeSaveData& ImportDocument() const { return frame.m_importCostumeData; }
+    const std::string& ShownImportSlotKey() const { return frame.m_shownImportSlotKey; }
+    ValueKind CurrentValueKind() const { return frame.m_valueKind; }
+    bool BackupMade() const { return frame.m_backupMade; }
+    CostumeSaveData& MutableDocument() const { return frame.m_costumeData; }
     std::uint32_t SlotCounter() const { return frame.m_slotNameCounter; }
 
     bool SaveEnabled() const { return frame.m_fileMenu->IsEnabled(wxID_SAVE); }
