@@ -11,4 +11,12 @@ struct CostumeSaveData
     std::uint32_t saveFileVersion = 0;
     // Slot name -> costume record, or null when the file has no slots.
     nlohmann::json dictionary;
+
+    // What the game wrote that the editor does not read, kept so that a save
+    // writes it back unchanged: the inner members other than saveFileVersion
+    // and dictionary, the outer members other than keys and values (both
+    // objects), and the elements of values after the first (an array).
+    nlohmann::json otherInnerMembers = nlohmann::json::object();
+    nlohmann::json otherOuterMembers = nlohmann::json::object();
+    nlohmann::json otherValues = nlohmann::json::array();
 };

@@ -59,6 +59,15 @@ CostumeSaveData DecodeCostumeSaveData(const json& outer)
 
     CostumeSaveData data;
     data.saveFileVersion = SaveFileVersionFrom(inner.at("saveFileVersion"));
+    for (auto& member : inner.items())
+        if (member.key() != "saveFileVersion" && member.key() != "dictionary")
+            data.otherInnerMembers[member.key()] = member.value();
+    for (const auto& member : outer.items())
+        if (member.key() != "keys" && member.key() != "values")
+            data.otherOuterMembers[member.key()] = member.value();
+    const json& values = outer.at("values");
+    for (std::size_t i = 1; i < values.size(); ++i)
+        data.otherValues.push_back(values.at(i));
 
     const auto dictionary = inner.find("dictionary");
     if (dictionary != inner.end() && !dictionary->is_null()) {
@@ -88,4 +97,20 @@ std::string DefaultSaveFileSuffix(char separator)
         if (c == '\\')
             c = separator;
     return suffix;
+}
+
+std::string SerialiseSaveFile(const CostumeSaveData& data)
+{
+    json inner = data.otherInnerMembers.is_object() ? data.otherInnerMembers : json::object();
+    inner["saveFileVersion"] = data.saveFileVersion;
+    inner["dictionary"] = data.dictionary;
+
+    json outer = data.otherOuterMembers.is_object() ? data.otherOuterMembers : json::object();
+    outer["keys"] = json::array({"costume"});
+    json values = json::array({inner.dump()});
+    if (data.otherValues.is_array())
+        for (const json& value : data.otherValues)
+            values.push_back(value);
+    outer["values"] = std::move(values);
+    return outer.dump();
 }

@@ -30,6 +30,11 @@ std::optional<std::string> FindRefusal(const nlohmann::json& outer);
 // inner layer, so a caller never sees a half-decoded document.
 CostumeSaveData DecodeCostumeSaveData(const nlohmann::json& outer);
 
+// The whole text of the file for a document: one line of compact JSON,
+// members in key order, no byte-order mark and no trailing newline. Throws the
+// JSON library's type error for a string that is not valid UTF-8.
+std::string SerialiseSaveFile(const CostumeSaveData& data);
+
 // saveFileVersion as the game's files hold it: integers keep their low 32 bits,
 // reals are truncated toward zero, true/false are 1/0; other types throw.
 std::uint32_t SaveFileVersionFrom(const nlohmann::json& value);

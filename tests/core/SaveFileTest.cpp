@@ -165,3 +165,36 @@ TEST(FileBytes, ReadsWholeFilesAtAnyPath)
 }
 
 } // namespace
+
+namespace {
+TEST(SerialiseSaveFile, ExactLineForOneNewSlot)
+{
+    CostumeSaveData data;
+    data.saveFileVersion = 7;
+    data.dictionary["Player000"] = {{"allowR15Mode", true},
+                                    {"costumeParameter", {{"characterKind", 0}}},
+                                    {"base64ThumbnailImage", nullptr}};
+    EXPECT_EQ(SerialiseSaveFile(data),
+              R"({"keys":["costume"],"values":["{\"dictionary\":{\"Player000\":{\"allowR15Mode\":true,)"
+              R"(\"base64ThumbnailImage\":null,\"costumeParameter\":{\"characterKind\":0}}},\"saveFileVersion\":7}"]})");
+}
+
+TEST(SerialiseSaveFile, KeepsUnknownMembersOfBothLayersAndSpaces)
+{
+    const std::string text =
+        json{{"keys", {"costume"}},
+             {"values", {json{{"dictionary", {{"Red Hat", {{"note", "two words"}}}}}, {"saveFileVersion", 3.9},
+                              {"future", {1, 2}}}
+                             .dump(),
+                         "second", 5}},
+             {"more", true}}
+            .dump();
+    const CostumeSaveData data = DecodeCostumeSaveData(ParseJsonText(text));
+    const json written = json::parse(SerialiseSaveFile(data));
+    EXPECT_EQ(written["more"], true);
+    EXPECT_EQ(written["values"], (json{written["values"][0], "second", 5}));
+    const json inner = json::parse(written["values"][0].get<std::string>());
+    EXPECT_EQ(inner, (json{{"dictionary", {{"Red Hat", {{"note", "two words"}}}}}, {"saveFileVersion", 3},
+                           {"future", {1, 2}}}));
+}
+} // namespace
