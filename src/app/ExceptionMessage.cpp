@@ -3,6 +3,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/TextConversion.h"
+#include "document/SlotNaming.h"
 
 void ShowExceptionMessage(std::exception_ptr e)
 {
@@ -12,7 +13,9 @@ void ShowExceptionMessage(std::exception_ptr e)
     try {
         std::rethrow_exception(e);
     } catch (const std::exception& error) {
-        message = FromUtf8Lossy(error.what());
+        // A parse error quotes the bad token whole: from a hostile file that
+        // can be megabytes, which a message box would take gigabytes to lay out.
+        message = FromUtf8Lossy(CutForDisplay(error.what()));
     } catch (...) {
         message = "Unknown error";
     }

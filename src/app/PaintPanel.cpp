@@ -5,16 +5,21 @@
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
 
-void PaintStretchedBitmap(wxWindow* window, const wxBitmap& bitmap)
+void PaintStretchedBitmap(wxWindow* window, const wxBitmap& bitmap) noexcept
 {
-    wxAutoBufferedPaintDC dc(window);
-    const wxSize size = window->GetClientSize();
-    dc.Clear();
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-    if (gc && bitmap.IsOk()) {
-        const wxGraphicsBitmap graphicsBitmap = gc->CreateBitmap(bitmap);
-        gc->DrawBitmap(graphicsBitmap, 0.0, 0.0, static_cast<wxDouble>(size.GetWidth()),
-                       static_cast<wxDouble>(size.GetHeight()));
+    // An exception leaving a paint handler ends the program, and a message box
+    // cannot be shown from one: whatever fails, the panel just stays black.
+    try {
+        wxAutoBufferedPaintDC dc(window);
+        const wxSize size = window->GetClientSize();
+        dc.Clear();
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        if (gc && bitmap.IsOk()) {
+            const wxGraphicsBitmap graphicsBitmap = gc->CreateBitmap(bitmap);
+            gc->DrawBitmap(graphicsBitmap, 0.0, 0.0, static_cast<wxDouble>(size.GetWidth()),
+                           static_cast<wxDouble>(size.GetHeight()));
+        }
+    } catch (...) {
     }
 }
 

@@ -4,8 +4,9 @@
 #include <wx/panel.h>
 
 // Paints a bitmap stretched over the whole client area on black; an empty
-// bitmap leaves the window black. Shared by both thumbnail panels.
-void PaintStretchedBitmap(wxWindow* window, const wxBitmap& bitmap);
+// bitmap leaves the window black. Shared by both thumbnail panels. Never
+// throws, so it is safe as the whole body of a paint handler.
+void PaintStretchedBitmap(wxWindow* window, const wxBitmap& bitmap) noexcept;
 
 // A panel that owns the image it shows.
 class PaintPanel : public wxPanel

@@ -1,16 +1,104 @@
 #include "document/FileBytes.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
-bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes the descriptor on every way out.
+class FileDescriptor
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return false;
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool Fail(std::string* why, const std::string& reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+std::string KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+} // namespace
+
+std::string ReadableSize(std::uint64_t bytes)
+{
+    const char* units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    if (bytes < 1024)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    double value = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < sizeof units / sizeof *units) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    return text;
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string* why,
+                   std::uint64_t maxBytes)
+{
+    const std::string name = path.u8string();
+    // O_NONBLOCK: opening a named pipe must not wait for a writer.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0)
+        return Fail(why, "Cannot open " + name + ": " + std::strerror(errno));
+
+    struct stat info;
+    if (::fstat(file.Get(), &info) != 0)
+        return Fail(why, "Cannot read " + name + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return Fail(why, "Cannot read " + name + ": it is " + KindOf(info.st_mode) + ", not a regular file");
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > maxBytes)
+        return Fail(why, "Cannot read " + name + ": the file is " + ReadableSize(size) + " (" +
+                             std::to_string(size) + " bytes), larger than the limit of " + ReadableSize(maxBytes));
+
+    std::string content(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t got = ::read(file.Get(), content.data() + done, content.size() - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return Fail(why, "Cannot read " + name + ": " + std::strerror(errno));
+        }
+        if (got == 0)
+            break; // shrunk since fstat: keep what is there
+        done += static_cast<std::size_t>(got);
+    }
+    content.resize(done);
     bytes = std::move(content);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "document/OpenCostumeFile.h"
 
+#include <stdexcept>
+
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
@@ -23,10 +25,11 @@ nlohmann::json ReadCostumeSaveFile(const wxString& path)
 {
     nlohmann::json outer;
     try {
-        // A file that cannot be read is handed on as empty input, so the user
-        // sees the parser's "unexpected end of input" like for an empty file.
-        std::string text;
-        ReadFileBytes(ToFilePath(path), text);
+        // A file that cannot be read (missing, not a regular file, too large)
+        // is refused like one that is not JSON, with the reason shown first.
+        std::string text, why;
+        if (!ReadFileBytes(ToFilePath(path), text, &why))
+            throw std::runtime_error(why);
         outer = ParseJsonText(text);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());

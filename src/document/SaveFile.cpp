@@ -7,6 +7,12 @@ using nlohmann::json;
 
 json ParseJsonText(const std::string& text)
 {
+    // The JSON library's lexer takes a NUL byte for the end of input, so a
+    // value followed by NUL and anything at all would parse, and the tail would
+    // be lost by the next save. A NUL is never valid in a JSON text.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        throw std::runtime_error("The JSON text holds a NUL byte at offset " + std::to_string(nul) +
+                                 "; the whole text must be one JSON value");
     const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t, json&) {
         if (depth > kMaxJsonDepth)
             throw std::runtime_error("JSON nesting is deeper than " + std::to_string(kMaxJsonDepth) +

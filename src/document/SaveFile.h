@@ -19,8 +19,9 @@ inline constexpr const char* kNotCostumeData = "Not Costume Data";
 // recurse, and a hostile file nested a hundred thousand levels would crash them.
 inline constexpr int kMaxJsonDepth = 512;
 
-// Parses one JSON text (no comments). Throws the JSON library's parse_error, or
-// std::runtime_error when the nesting is deeper than kMaxJsonDepth.
+// Parses one JSON text (no comments) that must be a single value and nothing
+// else. Throws the JSON library's parse_error, or std::runtime_error when the
+// text holds a NUL byte or the nesting is deeper than kMaxJsonDepth.
 nlohmann::json ParseJsonText(const std::string& text);
 
 // Why the outer document is not costume data, or nothing when it is accepted.

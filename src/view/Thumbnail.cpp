@@ -6,22 +6,47 @@
 #include <wx/mstream.h>
 #include <wx/msgdlg.h>
 
-wxBitmap DecodeThumbnail(const wxString& base64Text)
-{
-    const wxScopedCharBuffer ascii = base64Text.ToAscii('_');
-    const wxMemoryBuffer png = wxBase64Decode(ascii.data(), ascii.length(), wxBase64DecodeMode_Strict);
+#include "image/PngHeader.h"
 
-    wxImage image;
-    if (!png.IsEmpty()) {
-        // The box below is the only report; the image handler's own log
-        // messages would pop up a second dialog.
+namespace {
+
+// The picture, or an invalid bitmap when it cannot be shown. Never throws.
+wxBitmap DecodePng(const wxMemoryBuffer& png)
+{
+    // The decoder allocates whatever the header declares: a small file can ask
+    // for gigabytes. An oversized or empty picture counts as undecodable.
+    if (!IsPngSizeAcceptable(static_cast<const std::uint8_t*>(png.GetData()), png.GetDataLen()))
+        return wxBitmap();
+    try {
+        // The box of the caller is the only report; the image handler's own
+        // log messages would pop up a second dialog.
         wxLogNull quiet;
         wxMemoryInputStream stream(png.GetData(), png.GetDataLen());
-        image.LoadFile(stream, wxBITMAP_TYPE_PNG, -1);
+        wxImage image;
+        if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG, -1) || !image.IsOk())
+            return wxBitmap();
+        return wxBitmap(image);
+    } catch (...) {
+        return wxBitmap();
     }
-    if (!image.IsOk()) {
+}
+
+} // namespace
+
+wxBitmap DecodeThumbnail(const wxString& base64Text)
+{
+    wxBitmap bitmap;
+    try {
+        const wxScopedCharBuffer ascii = base64Text.ToAscii('_');
+        const wxMemoryBuffer png = wxBase64Decode(ascii.data(), ascii.length(), wxBase64DecodeMode_Strict);
+        if (!png.IsEmpty())
+            bitmap = DecodePng(png);
+    } catch (...) {
+        bitmap = wxBitmap(); // out of memory for a huge text: undecodable too
+    }
+    if (!bitmap.IsOk()) {
         wxMessageBox("Failed to load image.", "Error", wxOK | wxICON_ERROR);
         return wxBitmap();
     }
-    return wxBitmap(image);
+    return bitmap;
 }

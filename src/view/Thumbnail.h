@@ -4,5 +4,7 @@
 #include <wx/string.h>
 
 // Base64 PNG text to a bitmap. Shows "Failed to load image." and returns an
-// empty bitmap when the text is not strict Base64 or not a PNG; never throws.
+// empty bitmap when the text is not strict Base64, not a PNG, or a PNG whose
+// header declares more than kMaxThumbnailSide pixels on a side (or none); the
+// size is checked before anything is decoded. Never throws.
 wxBitmap DecodeThumbnail(const wxString& base64Text);

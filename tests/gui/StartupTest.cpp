@@ -155,7 +155,7 @@ TEST_F(FrameTest, LayoutPlacesThumbnailListButtonsAndNotebook)
 TEST_F(FrameTest, MissingDefaultFileIsReportedBeforeTheWindowOpens)
 {
     StatusRecorder status;
-    wxTEST_DIALOG(MakeFrame(), ExceptionBox("unexpected end of input"),
+    wxTEST_DIALOG(MakeFrame(), ExceptionBox("costume.sav: No such file or directory"),
                   ExpectBox("Incorrect File", "Incorrect Data Format"));
     const auto ui = Access();
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <lodepng.h>
+#include <zlib.h>
 
 #include "image/Base64.h"
 
@@ -73,4 +74,60 @@ std::string QuadrantPngBase64(unsigned width, unsigned height, Rgba topLeft, Rgb
 {
     const std::string png = QuadrantPng(width, height, topLeft, topRight, bottomLeft, bottomRight);
     return EncodeBase64(reinterpret_cast<const std::uint8_t*>(png.data()), static_cast<std::uint32_t>(png.size()));
+}
+
+namespace {
+
+void AppendBigEndian(std::string& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void AppendChunk(std::string& png, const char* type, const std::string& data)
+{
+    AppendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = type + data;
+    png += typed;
+    AppendBigEndian(png, static_cast<std::uint32_t>(
+                             crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+} // namespace
+
+std::string BlankPng(std::uint32_t width, std::uint32_t height)
+{
+    std::string header;
+    AppendBigEndian(header, width);
+    AppendBigEndian(header, height);
+    header += std::string("\x01\x00\x00\x00\x00", 5); // 1 bit, greyscale, deflate, no filter, no interlace
+
+    // Each row: filter byte 0 and (width + 7) / 8 zero bytes.
+    const std::vector<unsigned char> row(1 + (static_cast<std::size_t>(width) + 7) / 8, 0);
+    z_stream zs{};
+    if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("deflateInit failed");
+    std::string idat;
+    std::vector<unsigned char> buffer(1 << 16);
+    auto drain = [&](int flush) {
+        do {
+            zs.next_out = buffer.data();
+            zs.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&zs, flush);
+            idat.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    };
+    for (std::uint32_t y = 0; y < height && width > 0; ++y) {
+        zs.next_in = const_cast<unsigned char*>(row.data());
+        zs.avail_in = static_cast<uInt>(row.size());
+        drain(Z_NO_FLUSH);
+    }
+    drain(Z_FINISH);
+    deflateEnd(&zs);
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    AppendChunk(png, "IHDR", header);
+    AppendChunk(png, "IDAT", idat);
+    AppendChunk(png, "IEND", "");
+    return png;
 }

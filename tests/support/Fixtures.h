@@ -43,3 +43,8 @@ std::string QuadrantPng(unsigned width, unsigned height, Rgba topLeft, Rgba topR
 // The same PNG as Base64 text, for a record's thumbnail.
 std::string QuadrantPngBase64(unsigned width, unsigned height, Rgba topLeft, Rgba topRight, Rgba bottomLeft,
                               Rgba bottomRight);
+
+// A black 1-bit greyscale PNG that really holds width x height pixels,
+// compressed row by row, so even 26000 x 26000 makes a file of about 100 KB.
+// A zero size makes a header declaring it and an empty image.
+std::string BlankPng(std::uint32_t width, std::uint32_t height);

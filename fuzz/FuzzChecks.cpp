@@ -1,0 +1,175 @@
+#include "FuzzChecks.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include <lodepng.h>
+#include <nlohmann/json.hpp>
+
+#include "document/SaveFile.h"
+#include "document/SlotNaming.h"
+#include "image/Base64.h"
+#include "image/PngHeader.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Reads a document the way the editor loads one; nothing when it is refused.
+std::optional<CostumeSaveData> Load(const std::string& text)
+{
+    const json outer = ParseJsonText(text);
+    if (FindRefusal(outer))
+        return std::nullopt;
+    CostumeSaveData data = DecodeCostumeSaveData(outer);
+    for (const std::string& name : SlotNames(data.dictionary))
+        SlotLabel(name);
+    return data;
+}
+
+std::optional<std::string> Differs(const CostumeSaveData& a, const CostumeSaveData& b)
+{
+    if (a.saveFileVersion != b.saveFileVersion)
+        return "saveFileVersion " + std::to_string(a.saveFileVersion) + " became " +
+               std::to_string(b.saveFileVersion);
+    if (a.dictionary != b.dictionary)
+        return std::string("the dictionary changed");
+    if (a.otherInnerMembers != b.otherInnerMembers)
+        return std::string("the other inner members changed");
+    if (a.otherOuterMembers != b.otherOuterMembers)
+        return std::string("the other outer members changed");
+    if (a.otherValues != b.otherValues)
+        return std::string("the other values changed");
+    return std::nullopt;
+}
+
+int ReferenceValue(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+// RFC 4648 decoding, written for clarity rather than speed.
+std::optional<std::string> ReferenceDecode(const std::string& text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        int padding = 0;
+        unsigned bits = 0;
+        for (std::size_t j = 0; j < 4; ++j) {
+            const char c = text[i + j];
+            int value = ReferenceValue(c);
+            if (c == '=' && last && j >= 2) {
+                ++padding;
+                value = 0;
+            } else if (value < 0 || padding > 0) {
+                return std::nullopt;
+            }
+            bits = (bits << 6) | static_cast<unsigned>(value);
+        }
+        const char bytes[3] = {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8), static_cast<char>(bits)};
+        // Bits below the last byte must be zero in the canonical form.
+        if ((padding == 1 && (bits & 0xFF) != 0) || (padding == 2 && (bits & 0xFFFF) != 0))
+            return std::nullopt;
+        out.append(bytes, 3 - padding);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> CheckSaveFileBytes(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::optional<CostumeSaveData> first;
+    try {
+        first = Load(text);
+    } catch (const std::exception&) {
+        return std::nullopt; // refused with a reason: what must happen to a bad file
+    }
+    if (!first)
+        return std::nullopt;
+
+    std::string written;
+    try {
+        written = SerialiseSaveFile(*first);
+    } catch (const std::exception& error) {
+        return std::string("an accepted document cannot be written: ") + error.what();
+    }
+    std::optional<CostumeSaveData> second;
+    try {
+        second = Load(written);
+    } catch (const std::exception& error) {
+        return std::string("the written file cannot be read again: ") + error.what();
+    }
+    if (!second)
+        return std::string("the written file is refused");
+    if (const auto difference = Differs(*first, *second))
+        return "writing and reading again changed the document: " + *difference;
+    if (SerialiseSaveFile(*second) != written)
+        return std::string("writing the document a second time gives another text");
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckBase64(const std::uint8_t* data, std::size_t size)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(size);
+    if (length != size)
+        return std::nullopt; // the encoder takes 32-bit lengths; fuzz inputs never come near
+    const std::string text = EncodeBase64(data, length);
+    if (text.size() != (size + 2) / 3 * 4)
+        return "encoded length " + std::to_string(text.size()) + " for " + std::to_string(size) + " bytes";
+    const std::optional<std::string> decoded = ReferenceDecode(text);
+    if (!decoded)
+        return "not canonical standard Base64: " + text.substr(0, 64);
+    if (*decoded != std::string(reinterpret_cast<const char*>(data), size))
+        return std::string("decodes to other bytes");
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckPngHeader(const std::uint8_t* data, std::size_t size)
+{
+    const std::optional<PngSize> ours = ReadPngSize(data, size);
+    const bool acceptable = IsPngSizeAcceptable(data, size);
+    if (acceptable && !(ours && ours->width >= 1 && ours->height >= 1 && ours->width <= kMaxThumbnailSide &&
+                        ours->height <= kMaxThumbnailSide))
+        return std::string("acceptable without an acceptable size");
+
+    unsigned width = 0, height = 0;
+    LodePNGState state;
+    lodepng_state_init(&state);
+    const unsigned error = lodepng_inspect(&width, &height, &state, data, size);
+    lodepng_state_cleanup(&state);
+    if (error == 0) {
+        if (!ours)
+            return std::string("LodePNG reads a header where ReadPngSize sees none");
+        if (ours->width != width || ours->height != height)
+            return "ReadPngSize gives " + std::to_string(ours->width) + "x" + std::to_string(ours->height) +
+                   ", LodePNG " + std::to_string(width) + "x" + std::to_string(height);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckFuzzInput(const std::string& target, const std::string& bytes)
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (target == "savefile")
+        return CheckSaveFileBytes(data, bytes.size());
+    if (target == "base64")
+        return CheckBase64(data, bytes.size());
+    if (target == "pngheader")
+        return CheckPngHeader(data, bytes.size());
+    throw std::invalid_argument("no fuzz target named " + target);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// What each fuzz target checks for one input, shared by the fuzzers and by the
+// core test that replays their corpus and every input that once failed. Each
+// returns a description of the fault, or nothing when the input is handled as
+// it must be. A crash or sanitizer report is a fault too.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Save-file bytes: refused with an exception, or accepted; an accepted file
+// written out and read again gives the same document, and writing that gives
+// the same text.
+std::optional<std::string> CheckSaveFileBytes(const std::uint8_t* data, std::size_t size);
+
+// Any bytes: EncodeBase64 gives standard padded Base64 that a plain reference
+// decoder turns back into the same bytes.
+std::optional<std::string> CheckBase64(const std::uint8_t* data, std::size_t size);
+
+// Any bytes: ReadPngSize agrees with LodePNG's own header reader wherever that
+// one accepts the header.
+std::optional<std::string> CheckPngHeader(const std::uint8_t* data, std::size_t size);
+
+// The folder names of the targets below fuzz/corpus and fuzz/regressions.
+inline constexpr const char* kFuzzTargets[] = {"savefile", "base64", "pngheader"};
+std::optional<std::string> CheckFuzzInput(const std::string& target, const std::string& bytes);
