@@ -189,7 +189,10 @@ TEST(HostileSaveFile, EachIsRefusedInTimeWithinItsMemory)
         const std::uint64_t ceiling = 4 * size + 150 * MiB;
         const ChildResult result = LoadInChild(path, ceiling);
         ASSERT_TRUE(result.finished) << "the load hung or crashed";
+#ifndef COSTUME_UNDER_ASAN
+        // AddressSanitizer's redzones and quarantine inflate the peak.
         EXPECT_LT(result.peakBytes, ceiling);
+#endif
         if (c.outcome == "accepted") {
             EXPECT_EQ(result.outcome, "accepted");
         } else {
