@@ -151,6 +151,20 @@ TEST_F(CostumePictureTest, ExportWritesTheShownSlotAsAPictureWithItsThreeTexts)
     EXPECT_EQ(height, 320u);
     const std::string original = QuadrantPng(200, 320, kRed, kGreen, kBlue, kWhite);
     EXPECT_EQ(Pixels(original, width, height), pixels);
+
+    // Byte for byte what one state decoding the base image and encoding it
+    // again with the three texts (all settings at their defaults) writes.
+    lodepng::State state;
+    std::vector<unsigned char> rgba;
+    ASSERT_EQ(lodepng::decode(rgba, width, height, state, reinterpret_cast<const unsigned char*>(basePng.data()),
+                              basePng.size()),
+              0u);
+    lodepng_add_text(&state.info_png, "cPRp", kAlphaParameters.dump().c_str());
+    lodepng_add_text(&state.info_png, "rJHo", "0");
+    lodepng_add_text(&state.info_png, "tMNl", thumbnail.c_str());
+    std::vector<unsigned char> expected;
+    ASSERT_EQ(lodepng::encode(expected, rgba, width, height, state), 0u);
+    EXPECT_TRUE(picture == std::string(expected.begin(), expected.end()));
 }
 
 TEST_F(CostumePictureTest, CancelledExportWritesNothingAndSaysNothing)
@@ -183,6 +197,21 @@ TEST_F(CostumePictureTest, FailedWriteIsReportedAndLeavesNoFile)
     ASSERT_FALSE(status.Messages().empty());
     EXPECT_TRUE(status.Messages().back().StartsWith("Export Failed: ")) << status.Messages().back();
     EXPECT_NE(status.Messages().back(), "Export Failed: ");
+}
+
+TEST_F(CostumePictureTest, ThumbnailThatDidNotDecodeCannotBeExported)
+{
+    WriteDefaultSave(SaveFileText(InnerDocument({{"broken", CostumeRecord(kBetaParameters, true, "QQ==")}})));
+    m_frame->Destroy();
+    MakeFrame();
+    wxTEST_DIALOG(Access().SelectSlot(0), ExpectBox("Error", "Failed to load image."));
+    const std::filesystem::path target = m_dir.Path() / "broken.png";
+    StatusRecorder status;
+    FileDialogAnswers answers({PathText(target)});
+    wxTEST_DIALOG(Press(Access().Export()), ExpectBox("Error", "Export Failed"));
+    EXPECT_EQ(status.Messages(),
+              (std::vector<wxString>{"Attempting to export to " + PathText(target), "Export Failed"}));
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST_F(CostumePictureTest, ExportReplacesAnExistingFileWhole)
