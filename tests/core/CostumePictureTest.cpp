@@ -201,6 +201,42 @@ TEST(CostumePicture, TextEntriesAreReadInFileOrderFromTextAndZtxtOnly)
     }
 }
 
+TEST(CostumePicture, PicturesOfEveryColourTypeDepthAndInterlaceAreRead)
+{
+    const std::tuple<LodePNGColorType, unsigned> modes[] = {
+        {LCT_GREY, 1}, {LCT_GREY, 4}, {LCT_GREY, 16}, {LCT_RGB, 8},        {LCT_RGB, 16},
+        {LCT_PALETTE, 2}, {LCT_PALETTE, 8}, {LCT_GREY_ALPHA, 8}, {LCT_RGBA, 8}, {LCT_RGBA, 16},
+    };
+    const std::pair<unsigned, unsigned> sizes[] = {{1, 1}, {13, 7}, {9, 17}, {200, 320}};
+    for (const auto& [type, depth] : modes)
+        for (const auto& [width, height] : sizes)
+            for (const unsigned interlace : {0u, 1u}) {
+                lodepng::State state;
+                state.encoder.auto_convert = 0;
+                state.info_png.color.colortype = type;
+                state.info_png.color.bitdepth = depth;
+                state.info_png.interlace_method = interlace;
+                if (type == LCT_PALETTE)
+                    for (unsigned i = 0; i < (1u << depth); ++i)
+                        lodepng_palette_add(&state.info_png.color, i, i, i, 255);
+                lodepng_add_text(&state.info_png, "cPRp", "{}");
+                lodepng_add_text(&state.info_png, "rJHo", "0");
+                lodepng_add_text(&state.info_png, "tMNl", "QQ==");
+                std::vector<unsigned char> pixels(std::size_t(width) * height * 4, 0);
+                for (std::size_t i = 3; i < pixels.size(); i += 4)
+                    pixels[i] = 255; // opaque black, which every palette holds
+                std::vector<unsigned char> png;
+                ASSERT_EQ(lodepng::encode(png, pixels, width, height, state), 0u);
+
+                CostumePictureTexts texts;
+                std::string error;
+                EXPECT_TRUE(ReadCostumePicture(std::string(png.begin(), png.end()), texts, error))
+                    << type << "/" << depth << " " << width << "x" << height << " interlace " << interlace << ": "
+                    << error;
+                EXPECT_FALSE(texts.allowR15Mode);
+            }
+}
+
 TEST(CostumePicture, KeywordsConvertLastOneWinsAndAbsentOnesTakeDefaults)
 {
     struct Case
