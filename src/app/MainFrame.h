@@ -155,6 +155,9 @@ private:
     // The value editor.
     wxString m_valueString;
     ValueKind m_valueKind = ValueKind::Integer;
+    // True only while the parameter tree shows the record m_shownSlotKey
+    // names; a failed show leaves the tree of another slot on screen.
+    bool m_treeShowsShownSlot = false;
 
     // Saving.
     // True once this opened file has its safety copy; every main load resets it.
