@@ -58,6 +58,7 @@ void MainFrame::OnParameterSelected(wxTreeEvent&)
     // Whatever was in the box belongs to the row before; the box opens again
     // only for a value the editor can write.
     ClearValueEditor();
+    m_valueItem.Unset();
     const wxTreeItemId item = SelectedRow(m_parameterTree);
     if (!m_treeShowsShownSlot || !item.IsOk() || m_parameterTree->ItemHasChildren(item))
         return;
@@ -68,11 +69,19 @@ void MainFrame::OnParameterSelected(wxTreeEvent&)
         const std::optional<ValueKind> kind = EditableValueKind(node);
         if (!kind)
             return; // null, or a member holding an empty object or array
+        const wxString shown = FromUtf8(ShownValueText(node));
+        m_valueText->SetValue(shown);
+        if (m_valueText->GetValue() != shown) {
+            // The box cannot hold this text (a NUL, or more than a text entry
+            // keeps): an Enter would cut the stored value short.
+            ClearValueEditor();
+            return;
+        }
         m_valueKind = *kind;
-        m_valueString = FromUtf8(ShownValueText(node));
+        m_valueString = shown;
         m_valueText->SetValidator(wxTextValidator(FilterStyle(m_valueKind), &m_valueString));
         m_valueText->Enable();
-        m_valueText->SetValue(m_valueString);
+        m_valueItem = item;
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
     }
@@ -83,8 +92,7 @@ void MainFrame::OnValueEntered(wxCommandEvent&)
     // The box is shut whenever no editable value is selected; an Enter that
     // still arrives then must not write a scalar over an object or array.
     const wxTreeItemId item = SelectedRow(m_parameterTree);
-    if (!m_treeShowsShownSlot || !m_valueText->IsEnabled() || !item.IsOk() ||
-        m_parameterTree->ItemHasChildren(item))
+    if (!m_treeShowsShownSlot || !m_valueText->IsEnabled() || !item.IsOk() || item != m_valueItem)
         return;
 
     try {

@@ -32,6 +32,7 @@ void MainFrame::LoadMainCostume()
     // the value editor stays shut until then: an edit must never land in a
     // record other than the one on screen.
     m_treeShowsShownSlot = false;
+    m_valueItem.Unset();
     ClearValueEditor();
     m_shownSlotKey = SlotKeyAt(m_costumeSlotList, selection);
     m_shownSlotName = m_costumeSlotList->GetString(selection);

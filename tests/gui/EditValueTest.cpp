@@ -184,10 +184,8 @@ TEST_F(EditValueTest, ValueInsideAnArrayShowsTheLibraryErrorAndStaysShut)
     EXPECT_FALSE(Box()->IsEnabled());
     EXPECT_TRUE(Box()->GetValue().empty());
     wxTEST_DIALOG(Select({"list", "Array element#1", "x", "\"s\""}), ExceptionBox("cannot use at() with array"));
-    // Even an Enter that reaches the shut box only reports the walk's error.
-    Box()->Enable();
-    Box()->ChangeValue("9");
-    wxTEST_DIALOG(PressEnter(), ExceptionBox("cannot use at() with array"));
+    Box()->Enable(); // even an Enter that reaches the shut box writes nothing
+    TypeAndEnter("9");
     EXPECT_EQ(Record("slot").dump(), before);
 }
 
@@ -234,6 +232,32 @@ TEST_F(EditValueTest, EnterWithoutAnEditableValueNeverWrites)
     EXPECT_TRUE(Box()->GetValue().empty());
     forceEnter("1");
     EXPECT_TRUE(Record("first")["costumeParameter"]["nothing"].is_null());
+}
+
+// A text entry holds at most 65535 characters and no NUL; a string it would
+// change is not opened, or Enter would cut it short.
+TEST_F(EditValueTest, StringTheBoxCannotHoldStaysShut)
+{
+    const std::string longText = std::string(70000, 'a') + "end";
+    const std::string withNul("x\0y", 3);
+    Start({{"slot", CostumeRecord({{"characterKind", 1},
+                                   {"fits", std::string(60000, 'f')},
+                                   {"long", longText},
+                                   {"nul", withNul}})}});
+    Show("slot");
+    const std::string before = Record("slot").dump();
+    Select({"fits", "\"" + std::string(60000, 'f') + "\""});
+    EXPECT_TRUE(Box()->IsEnabled());
+    EXPECT_EQ(Box()->GetValue().length(), 60000u);
+    for (const char* member : {"long", "nul"}) {
+        wxTreeItemIdValue cookie;
+        Tree()->SelectItem(Tree()->GetFirstChild(Item({member}), cookie));
+        EXPECT_FALSE(Box()->IsEnabled()) << member;
+        EXPECT_TRUE(Box()->GetValue().empty()) << member;
+        Box()->Enable();
+        TypeAndEnter("short");
+        EXPECT_TRUE(Record("slot").dump() == before) << member; // too long to print
+    }
 }
 
 TEST_F(EditValueTest, FailedShowShutsTheEditorOverTheOldTree)
