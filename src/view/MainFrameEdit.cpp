@@ -64,7 +64,8 @@ void MainFrame::OnParameterSelected(wxTreeEvent&)
         return;
 
     try {
-        const nlohmann::json& parameters = std::as_const(m_costumeData.dictionary).at(m_shownSlotKey).at("costumeParameter");
+        const nlohmann::json& parameters =
+            std::as_const(m_costumeData.dictionary).at(m_shownSlotKey).at("costumeParameter");
         const nlohmann::json& node = FindParameterNode(parameters, ParentKeys(m_parameterTree, item));
         const std::optional<ValueKind> kind = EditableValueKind(node);
         if (!kind)
@@ -99,7 +100,8 @@ void MainFrame::OnValueEntered(wxCommandEvent&)
         nlohmann::json& parameters = m_costumeData.dictionary.at(m_shownSlotKey).at("costumeParameter");
         nlohmann::json& node = FindParameterNode(parameters, ParentKeys(m_parameterTree, item));
         const wxString text = m_valueText->GetValue();
-        const std::optional<nlohmann::json> value = EnteredValue(node, m_valueKind, ToUtf8(m_valueString), ToUtf8(text));
+        const std::optional<nlohmann::json> value =
+            EnteredValue(node, m_valueKind, ToUtf8(m_valueString), ToUtf8(text));
         if (!value)
             return;
         node = *value;

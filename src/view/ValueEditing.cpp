@@ -47,7 +47,8 @@ std::optional<std::int32_t> ReadInt32(const std::string& text)
     std::uint64_t magnitude;
     if (!ReadInteger(text, negative, magnitude))
         return std::nullopt;
-    if (negative ? magnitude > static_cast<std::uint64_t>(kInt32Max) + 1 : magnitude > static_cast<std::uint64_t>(kInt32Max))
+    const std::uint64_t limit = static_cast<std::uint64_t>(kInt32Max) + (negative ? 1 : 0);
+    if (magnitude > limit)
         return std::nullopt;
     return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
                                               : static_cast<std::int64_t>(magnitude));

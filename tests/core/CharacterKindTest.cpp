@@ -84,7 +84,10 @@ TEST(CharacterKind, ShowableRecordGetsItsDefaults)
         {{{"allowR15Mode", false}},
          {{"allowR15Mode", false}, {"base64ThumbnailImage", nullptr}, {"costumeParameter", {{"characterKind", 0}}}}},
         {{{"allowR15Mode", false}, {"costumeParameter", nullptr}, {"base64ThumbnailImage", 3}, {"x", 1}},
-         {{"allowR15Mode", false}, {"base64ThumbnailImage", 3}, {"costumeParameter", {{"characterKind", 0}}}, {"x", 1}}},
+         {{"allowR15Mode", false},
+          {"base64ThumbnailImage", 3},
+          {"costumeParameter", {{"characterKind", 0}}},
+          {"x", 1}}},
         {{{"allowR15Mode", true}, {"costumeParameter", {{"characterKind", 5}}}, {"base64ThumbnailImage", "QUJD"}},
          {{"allowR15Mode", true}, {"costumeParameter", {{"characterKind", 5}}}, {"base64ThumbnailImage", "QUJD"}}},
     };

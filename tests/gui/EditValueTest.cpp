@@ -312,7 +312,8 @@ TEST_F(EditValueTest, EditedValuesComeBackAfterSavingAndOpening)
         TypeAndEnter(wxString::FromUTF8(text));
     }
 
-    const wxString path = wxString::FromUTF8(m_dir.Write("edited.sav", SerialiseSaveFile(Access().Document())).u8string());
+    const std::filesystem::path file = m_dir.Write("edited.sav", SerialiseSaveFile(Access().Document()));
+    const wxString path = wxString::FromUTF8(file.u8string());
     FileDialogAnswers answers({path});
     Access().Command(wxID_OPEN);
     ASSERT_EQ(Access().FilePath(), path);
