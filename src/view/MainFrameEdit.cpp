@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,8 @@ std::vector<std::string> ParentKeys(wxTreeCtrl* tree, const wxTreeItemId& item)
     const wxTreeItemId root = tree->GetRootItem();
     for (wxTreeItemId parent = tree->GetItemParent(item); parent.IsOk() && parent != root;
          parent = tree->GetItemParent(parent))
-        keys.insert(keys.begin(), ToUtf8(tree->GetItemText(parent)));
+        keys.push_back(ToUtf8(tree->GetItemText(parent)));
+    std::reverse(keys.begin(), keys.end());
     return keys;
 }
 
