@@ -256,6 +256,7 @@ int main(int argc, char** argv)
     Report("Export (handler, incl. safe write + fsync)", runs, [&] { Press(exportButton); });
     Select(list, 1);
     Report("Overwrite (handler, incl. showing the slot)", runs, [&] { Press(overwriteButton); });
+    Report("  of which showing the slot again", runs, [&] { Select(list, 1); });
 
     std::string pictureBytes;
     ReadFileBytes(dir.Path() / "Player000.png", pictureBytes);
