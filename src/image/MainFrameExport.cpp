@@ -36,16 +36,16 @@ void MainFrame::OnButtonExportCostume(wxCommandEvent&)
 
     // The whole picture is made in memory and written once, so a failure on
     // the way leaves the chosen file as it was.
-    wxMemoryOutputStream stream;
-    if (!m_thumbnailBitmap.IsOk() || !m_thumbnailBitmap.ConvertToImage().SaveFile(stream, wxBITMAP_TYPE_PNG)) {
-        ShowPictureError(this, "Export Failed");
-        return;
-    }
-    wxLogStatus(this, "Exported Base Image");
-    std::string basePng(static_cast<std::size_t>(stream.GetLength()), '\0');
-    stream.CopyTo(basePng.data(), basePng.size());
-
     try {
+        wxMemoryOutputStream stream;
+        if (!m_thumbnailBitmap.IsOk() || !m_thumbnailBitmap.ConvertToImage().SaveFile(stream, wxBITMAP_TYPE_PNG)) {
+            ShowPictureError(this, "Export Failed");
+            return;
+        }
+        wxLogStatus(this, "Exported Base Image");
+        std::string basePng(static_cast<std::size_t>(stream.GetLength()), '\0');
+        stream.CopyTo(basePng.data(), basePng.size());
+
         BaseImage image;
         std::string error;
         if (!DecodeBaseImage(basePng, image, error)) {
