@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libx11-dev
-  libgtest-dev googletest zlib1g-dev
+  libgtest-dev googletest
   xvfb xauth
 )
 
