@@ -9,6 +9,7 @@
 #include "document/SaveFile.h"
 #include "document/SlotNaming.h"
 #include "image/Base64.h"
+#include "image/CostumePicture.h"
 #include "image/PngHeader.h"
 
 using nlohmann::json;
@@ -40,6 +41,30 @@ std::optional<std::string> Differs(const CostumeSaveData& a, const CostumeSaveDa
         return std::string("the other outer members changed");
     if (a.otherValues != b.otherValues)
         return std::string("the other values changed");
+    return std::nullopt;
+}
+
+// Writes an accepted document and reads it back, as a save and the next load do.
+std::optional<std::string> CheckRoundTrip(const CostumeSaveData& first)
+{
+    std::string written;
+    try {
+        written = SerialiseSaveFile(first);
+    } catch (const std::exception& error) {
+        return std::string("an accepted document cannot be written: ") + error.what();
+    }
+    std::optional<CostumeSaveData> second;
+    try {
+        second = Load(written);
+    } catch (const std::exception& error) {
+        return std::string("the written file cannot be read again: ") + error.what();
+    }
+    if (!second)
+        return std::string("the written file is refused");
+    if (const auto difference = Differs(first, *second))
+        return "writing and reading again changed the document: " + *difference;
+    if (SerialiseSaveFile(*second) != written)
+        return std::string("writing the document a second time gives another text");
     return std::nullopt;
 }
 
@@ -101,26 +126,7 @@ std::optional<std::string> CheckSaveFileBytes(const std::uint8_t* data, std::siz
     }
     if (!first)
         return std::nullopt;
-
-    std::string written;
-    try {
-        written = SerialiseSaveFile(*first);
-    } catch (const std::exception& error) {
-        return std::string("an accepted document cannot be written: ") + error.what();
-    }
-    std::optional<CostumeSaveData> second;
-    try {
-        second = Load(written);
-    } catch (const std::exception& error) {
-        return std::string("the written file cannot be read again: ") + error.what();
-    }
-    if (!second)
-        return std::string("the written file is refused");
-    if (const auto difference = Differs(*first, *second))
-        return "writing and reading again changed the document: " + *difference;
-    if (SerialiseSaveFile(*second) != written)
-        return std::string("writing the document a second time gives another text");
-    return std::nullopt;
+    return CheckRoundTrip(*first);
 }
 
 std::optional<std::string> CheckBase64(const std::uint8_t* data, std::size_t size)
@@ -162,6 +168,35 @@ std::optional<std::string> CheckPngHeader(const std::uint8_t* data, std::size_t 
     return std::nullopt;
 }
 
+std::optional<std::string> CheckCostumePicture(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view png(reinterpret_cast<const char*>(data), size);
+    CostumePictureTexts texts;
+    std::string error;
+    try {
+        if (!ReadCostumePicture(png, texts, error))
+            return error.empty() ? std::optional<std::string>("refused without a reason") : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt; // a text that does not convert: shown as an exception
+    }
+    if (!texts.parameters.is_object() && !texts.parameters.is_null())
+        return std::string("the parameters are neither an object nor null");
+    if (texts.thumbnail.size() > kMaxPictureTextBytes)
+        return "a thumbnail of " + std::to_string(texts.thumbnail.size()) + " bytes passed the cap";
+
+    CostumeSaveData document;
+    document.saveFileVersion = 1;
+    document.dictionary = json::object();
+    json& record = document.dictionary["Player000"];
+    record = {{"allowR15Mode", false}, {"costumeParameter", json::object()}};
+    try {
+        ApplyCostumePicture(record, std::move(texts));
+    } catch (const std::exception& error) {
+        return std::string("an accepted picture cannot be stored in a slot: ") + error.what();
+    }
+    return CheckRoundTrip(document);
+}
+
 std::optional<std::string> CheckFuzzInput(const std::string& target, const std::string& bytes)
 {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -171,5 +206,7 @@ std::optional<std::string> CheckFuzzInput(const std::string& target, const std::
         return CheckBase64(data, bytes.size());
     if (target == "pngheader")
         return CheckPngHeader(data, bytes.size());
+    if (target == "picture")
+        return CheckCostumePicture(data, bytes.size());
     throw std::invalid_argument("no fuzz target named " + target);
 }

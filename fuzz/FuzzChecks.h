@@ -23,6 +23,10 @@ std::optional<std::string> CheckBase64(const std::uint8_t* data, std::size_t siz
 // one accepts the header.
 std::optional<std::string> CheckPngHeader(const std::uint8_t* data, std::size_t size);
 
+// Costume-picture bytes: refused with a reason or an exception, or three texts
+// within the caps, which stored in a slot survive a save and a load.
+std::optional<std::string> CheckCostumePicture(const std::uint8_t* data, std::size_t size);
+
 // The folder names of the targets below fuzz/corpus and fuzz/regressions.
-inline constexpr const char* kFuzzTargets[] = {"savefile", "base64", "pngheader"};
+inline constexpr const char* kFuzzTargets[] = {"savefile", "base64", "pngheader", "picture"};
 std::optional<std::string> CheckFuzzInput(const std::string& target, const std::string& bytes);

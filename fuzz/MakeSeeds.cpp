@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "image/CostumePicture.h"
 #include "support/Fixtures.h"
 
 using nlohmann::json;
@@ -66,5 +67,20 @@ int main(int argc, char** argv)
     Write(header, "small.png", smallPng);
     Write(header, "thumbnail.png", QuadrantPng(200, 320, red, green, blue, clear));
     Write(header, "wide.png", QuadrantPng(4097, 1, red, green, blue, clear));
+
+    const auto pictures = root / "picture";
+    std::string picture, error;
+    if (!BuildCostumePicture(smallPng, record, picture, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    Write(pictures, "costume.png", picture);
+    Write(pictures, "plain.png", smallPng);
+    Write(pictures, "odd-texts.png",
+          PngWithChunksAtEnd({ZtxtChunk(kParametersKeyword, "null"), TextChunk(kAllowR15ModeKeyword, " -7x"),
+                              ZtxtChunk(kThumbnailKeyword, "AAAA"), TextChunk("other", "text")}));
+    Write(pictures, "bad-parameters.png",
+          PngWithChunksAtEnd({ZtxtChunk(kParametersKeyword, "{\"characterKind\":[],\"a\":[[{}]]}"),
+                              ZtxtChunk(kAllowR15ModeKeyword, "1")}));
     return 0;
 }

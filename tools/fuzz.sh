@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a given time:  tools/fuzz.sh TARGET SECONDS
-# Targets: savefile, base64, pngheader (fuzz/CMakeLists.txt lists them).
+# Targets: savefile, base64, pngheader, picture (fuzz/CMakeLists.txt lists them).
 # Builds with clang and ASan+UBSan into build-fuzz/, starts from the seeds in
 # fuzz/corpus/TARGET and the kept regressions, grows a working corpus in
 # build-fuzz/corpus/TARGET, and leaves any failing input in
@@ -42,6 +42,7 @@ cmake --build "$build" -j2 --target "fuzz_$target"
 case "$target" in
   savefile) max_len=16384 ;;
   base64) max_len=4096 ;;
+  picture) max_len=65536 ;;
   *) max_len=1024 ;;
 esac
 
