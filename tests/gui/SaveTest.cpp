@@ -3,6 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "document/SaveFile.h"
 
 using nlohmann::json;
@@ -26,6 +31,20 @@ json WrittenInner(const fs::path& path)
 {
     const json outer = json::parse(ReadAll(path));
     return json::parse(outer.at("values").at(0).get<std::string>());
+}
+
+// Sets or clears the immutable flag, which keeps even root from writing.
+bool SetImmutable(const fs::path& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
 }
 
 class SaveTest : public FrameTest
@@ -56,6 +75,25 @@ TEST_F(SaveTest, AnsweringNoWritesNothing)
     EXPECT_FALSE(fs::exists(Backup()));
     EXPECT_TRUE(status.Messages().empty());
     EXPECT_FALSE(Access().BackupMade());
+}
+
+TEST_F(SaveTest, ReadOnlyFileIsRefusedWithoutAQuestion)
+{
+    Start({{"a", kRecordA}});
+    fs::permissions(m_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // Permissions do not stop root; the immutable flag does.
+    const bool immutable = ::access(m_path.c_str(), W_OK) == 0 && SetImmutable(m_path, true);
+    if (::access(m_path.c_str(), W_OK) == 0) {
+        SetImmutable(m_path, false);
+        GTEST_SKIP() << "cannot make a file read-only for this user here";
+    }
+    StatusRecorder status;
+    wxTEST_DIALOG(Access().Command(wxID_SAVE), ExpectBox("Unable to Save", "Access Denied"));
+    if (immutable)
+        SetImmutable(m_path, false);
+    EXPECT_EQ(ReadAll(m_path), m_original);
+    EXPECT_FALSE(fs::exists(Backup()));
+    EXPECT_TRUE(status.Messages().empty());
 }
 
 TEST_F(SaveTest, AnsweringYesWritesTheListOrderAndKeepsTheOldFileBeside)
