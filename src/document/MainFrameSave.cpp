@@ -47,7 +47,7 @@ void MainFrame::OnSaveFile(wxCommandEvent&)
 
     const SafeWriteResult result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade);
     if (!result.ok) {
-        wxMessageBox(FromUtf8Lossy(CutForDisplay(result.error)), "Unable to Save", wxOK | wxCENTRE | wxICON_ERROR);
+        wxMessageBox(FromUtf8Lossy(CutForDisplay(result.error)), "Unable to Save", wxOK | wxCENTRE);
         return;
     }
     wxLogStatus(this, "Costume Save Data Successfully Saved");

@@ -83,7 +83,9 @@ int CreateTemporary(const fs::path& folder, const std::string& base, fs::path& t
 
 // The common path of every replacement: `fill` writes the new content into
 // the temporary file; the rest makes it durable and puts it in place.
-SafeWriteResult ReplaceSafely(const fs::path& real, mode_t mode,
+// `modeRequired`: a replaced file must keep its mode; a new file gets it where
+// the file system can store it.
+SafeWriteResult ReplaceSafely(const fs::path& real, mode_t mode, bool modeRequired,
                               const std::function<bool(int fd, int& error, const char*& step)>& fill)
 {
     SafeWriteResult result;
@@ -104,7 +106,7 @@ SafeWriteResult ReplaceSafely(const fs::path& real, mode_t mode,
     const char* step = nullptr;
     if (!fill(fd, error, step))
         step = step ? step : "Cannot write the file";
-    else if (::fchmod(fd, mode) != 0)
+    else if (::fchmod(fd, mode) != 0 && modeRequired)
         error = errno, step = "Cannot set the file's permissions";
     else if (::fsync(fd) != 0)
         error = errno, step = "Cannot flush the file to disk";
@@ -161,6 +163,7 @@ SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes)
 {
     const fs::path real = ResolveTarget(target);
     mode_t mode = NewFileMode();
+    bool keepMode = false;
     struct stat existing;
     if (::stat(real.c_str(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
@@ -169,8 +172,9 @@ SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes)
             return result;
         }
         mode = existing.st_mode & 07777;
+        keepMode = true;
     }
-    return ReplaceSafely(real, mode, [bytes](int fd, int& error, const char*&) { return WriteAll(fd, bytes, error); });
+    return ReplaceSafely(real, mode, keepMode, [bytes](int fd, int& error, const char*&) { return WriteAll(fd, bytes, error); });
 }
 
 SafeWriteResult CopyFileSafely(const fs::path& source, const fs::path& destination)
@@ -199,7 +203,7 @@ SafeWriteResult CopyFileSafely(const fs::path& source, const fs::path& destinati
         result.error = SystemError(("Cannot replace " + destination.string()).c_str(), EISDIR);
         return result;
     }
-    result = ReplaceSafely(destination, info.st_mode & 07777, [in](int fd, int& error, const char*& step) {
+    result = ReplaceSafely(destination, info.st_mode & 07777, false, [in](int fd, int& error, const char*& step) {
         if (CopyAll(in, fd, error))
             return true;
         step = "Cannot copy the file";
