@@ -50,6 +50,8 @@ pid_t StartSave(const fs::path& target, const fs::path& newBytes, const std::map
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
     env.push_back(std::string("LD_PRELOAD=") + FAULT_LIBRARY);
+    // A sanitizer build wants its runtime first; the fault library goes first here.
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
     for (const auto& [name, value] : faults)
         env.push_back(name + "=" + value);
     std::vector<char*> envp;

@@ -234,7 +234,15 @@ protected:
         wxUIActionSimulator sim;
         sim.KeyDown(key, modifiers);
         sim.KeyUp(key, modifiers);
-        PumpEvents(200);
+    }
+    // The keys travel through the X server: wait (bounded) until the list
+    // shows the expected keys, then a little more so a late change shows too.
+    std::vector<std::string> KeysOnceSettled(const std::vector<std::string>& expected)
+    {
+        for (int waited = 0; waited < 3000 && Keys() != expected; waited += 50)
+            PumpEvents(50);
+        PumpEvents(100);
+        return Keys();
     }
 };
 
@@ -249,12 +257,16 @@ TEST_F(SlotKeysTest, DeleteInATextFieldEditsTheText)
     ui.ValueText()->SetInsertionPoint(1);
 
     Press(WXK_DELETE);
+    for (int waited = 0; waited < 3000 && ui.ValueText()->GetValue() == "12345"; waited += 50)
+        PumpEvents(50);
+    PumpEvents(100);
     EXPECT_EQ(ui.ValueText()->GetValue(), "1345");
     EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b"}));
 
     // At the end of the text there is nothing to delete, and still no slot goes.
     ui.ValueText()->SetInsertionPointEnd();
     Press(WXK_DELETE);
+    PumpEvents(500);
     EXPECT_EQ(ui.ValueText()->GetValue(), "1345");
     EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b"}));
 }
@@ -267,15 +279,20 @@ TEST_F(SlotKeysTest, AcceleratorsWorkFromTheList)
     ShowAndFocus(ui.SlotList());
     ui.SlotList()->SetSelection(0);
 
+    const std::vector<std::string> added = {"a", "NewSlot001", "b", "c"};
     Press('U', wxMOD_CONTROL);
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "NewSlot001", "b", "c"}));
+    EXPECT_EQ(KeysOnceSettled(added), added);
+    // GTK's list would take Ctrl+Up and Ctrl+Down for itself.
+    const std::vector<std::string> down = {"a", "b", "NewSlot001", "c"};
     Press(WXK_DOWN, wxMOD_CONTROL);
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "NewSlot001", "c"}));
+    EXPECT_EQ(KeysOnceSettled(down), down);
+    const std::vector<std::string> up = {"NewSlot001", "a", "b", "c"};
     Press(WXK_UP, wxMOD_CONTROL);
     Press(WXK_UP, wxMOD_CONTROL);
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"NewSlot001", "a", "b", "c"}));
+    EXPECT_EQ(KeysOnceSettled(up), up);
+    const std::vector<std::string> deleted = {"a", "b", "c"};
     Press(WXK_DELETE);
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(KeysOnceSettled(deleted), deleted);
     EXPECT_EQ(ui.ShownSlotKey(), "a");
 }
 
