@@ -81,6 +81,8 @@ void MainFrame::DeleteSlot(CostumeSaveData* data, wxListBox* list, int index)
         // The shown record is gone: nothing may look it up again.
         m_shownSlotKey.clear();
         m_shownSlotName.clear();
+        m_treeShowsShownSlot = false;
+        m_valueItem.Unset();
     }
 }
 

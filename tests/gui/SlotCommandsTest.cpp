@@ -248,11 +248,19 @@ protected:
 
 TEST_F(SlotKeysTest, DeleteInATextFieldEditsTheText)
 {
-    Start({{"a", kRecord}, {"b", kRecord}});
+    Start({{"a", CostumeRecord({{"characterKind", 1}, {"size", 12345}})}, {"b", kRecord}});
     const auto ui = Access();
     ui.SelectSlot(0);
-    ui.ValueText()->Enable();
-    ui.ValueText()->SetValue("12345");
+    // Open the value box on the value of "size", as a click in the tree does.
+    wxTreeCtrl* tree = ui.Tree();
+    wxTreeItemIdValue cookie;
+    wxTreeItemId member = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    while (member.IsOk() && tree->GetItemText(member) != "size")
+        member = tree->GetNextChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(member.IsOk());
+    tree->SelectItem(tree->GetFirstChild(member, cookie));
+    ASSERT_TRUE(ui.ValueText()->IsEnabled());
+    ASSERT_EQ(ui.ValueText()->GetValue(), "12345");
     ShowAndFocus(ui.ValueText());
     ui.ValueText()->SetInsertionPoint(1);
 
