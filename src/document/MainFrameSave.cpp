@@ -37,15 +37,14 @@ void MainFrame::OnSaveFile(wxCommandEvent&)
 
     // The whole text is built before anything on disk is touched, so a value
     // that cannot be written (text that is not UTF-8) leaves the file as it was.
-    std::string text;
+    SafeWriteResult result;
     try {
-        text = SerialiseSaveFile(BuildSaveData(m_costumeData, m_costumeSlotList));
+        const std::string text = SerialiseSaveFile(BuildSaveData(m_costumeData, m_costumeSlotList));
+        result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
         return;
     }
-
-    const SafeWriteResult result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade);
     if (!result.ok) {
         wxMessageBox(FromUtf8Lossy(CutForDisplay(result.error)), "Unable to Save", wxOK | wxCENTRE);
         return;
