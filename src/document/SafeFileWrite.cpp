@@ -174,7 +174,8 @@ SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes)
         mode = existing.st_mode & 07777;
         keepMode = true;
     }
-    return ReplaceSafely(real, mode, keepMode, [bytes](int fd, int& error, const char*&) { return WriteAll(fd, bytes, error); });
+    return ReplaceSafely(real, mode, keepMode,
+                         [bytes](int fd, int& error, const char*&) { return WriteAll(fd, bytes, error); });
 }
 
 SafeWriteResult CopyFileSafely(const fs::path& source, const fs::path& destination)

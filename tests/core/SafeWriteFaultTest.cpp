@@ -117,9 +117,9 @@ TEST(SafeWriteFaults, FailureBeforeTheRenameLeavesTheOldFileAndNoTemporary)
         const fs::path newBytes = dir.Write("input/new", Pattern(200000, 'A'));
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-        EXPECT_EQ(SaveExitCode(target, newBytes,
-                               {{"FAULT_CALL", c.call}, {"FAULT_ERRNO", std::to_string(c.error)}, {"FAULT_AFTER", c.after}}),
-                  2);
+        const std::map<std::string, std::string> faults = {
+            {"FAULT_CALL", c.call}, {"FAULT_ERRNO", std::to_string(c.error)}, {"FAULT_AFTER", c.after}};
+        EXPECT_EQ(SaveExitCode(target, newBytes, faults), 2);
         EXPECT_TRUE(ReadAll(target) == oldBytes) << "the target changed";
         EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"costume.sav", "input"}));
         EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,

@@ -99,7 +99,8 @@ TEST(BuildSaveData, OneAddedSlotGivesTheExactLine)
     data.dictionary = {{"NewSlot001", shown}};
     EXPECT_EQ(SerialiseSaveFile(BuildSaveData(data, {"NewSlot001"})),
               R"({"keys":["costume"],"values":["{\"dictionary\":{\"Player000\":{\"allowR15Mode\":true,)"
-              R"(\"base64ThumbnailImage\":null,\"costumeParameter\":{\"characterKind\":0}}},\"saveFileVersion\":7}"]})");
+              R"(\"base64ThumbnailImage\":null,\"costumeParameter\":{\"characterKind\":0}}},)"
+              R"(\"saveFileVersion\":7}"]})");
 }
 
 TEST(SlotNaming, NewNamesSkipTakenOnesAndLabelsStayReadable)

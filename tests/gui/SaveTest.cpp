@@ -156,7 +156,8 @@ TEST_F(SaveTest, OneAddedSlotIsWrittenAsTheExactLine)
     wxTEST_DIALOG(ui.Command(wxID_SAVE), ConfirmOverwrite(wxID_YES));
     EXPECT_EQ(ReadAll(m_path),
               R"({"keys":["costume"],"values":["{\"dictionary\":{\"Player000\":{\"allowR15Mode\":true,)"
-              R"(\"base64ThumbnailImage\":null,\"costumeParameter\":{\"characterKind\":0}}},\"saveFileVersion\":7}"]})");
+              R"(\"base64ThumbnailImage\":null,\"costumeParameter\":{\"characterKind\":0}}},)"
+              R"(\"saveFileVersion\":7}"]})");
 }
 
 TEST_F(SaveTest, NoFileAtThePathIsWrittenWithoutAQuestionOrCopy)
