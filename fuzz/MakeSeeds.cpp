@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "document/SaveFile.h"
 #include "image/CostumePicture.h"
 #include "support/Fixtures.h"
 
@@ -56,6 +57,12 @@ int main(int argc, char** argv)
     Write(saves, "escapes.sav", "{\"keys\":[\"costume\"],\"values\":[\"{\\\"saveFileVersion\\\":1e2,"
                                 "\\\"dictionary\\\":{\\\"\\\\ud83d\\\\ude00\\\":{}}}\"]}");
 
+    // A record nested as deep as a load accepts (one level more is refused).
+    const int nested = kMaxJsonDepth - 1;
+    Write(saves, "deepest.sav",
+          SaveFileText(json::parse("{\"saveFileVersion\":1,\"dictionary\":{\"a\":" + std::string(nested, '[') +
+                                   std::string(nested, ']') + "}}")));
+
     const auto base64 = root / "base64";
     Write(base64, "empty", "");
     Write(base64, "one", "a");
@@ -82,5 +89,12 @@ int main(int argc, char** argv)
     Write(pictures, "bad-parameters.png",
           PngWithChunksAtEnd({ZtxtChunk(kParametersKeyword, "{\"characterKind\":[],\"a\":[[{}]]}"),
                               ZtxtChunk(kAllowR15ModeKeyword, "1")}));
+    // The deepest parameters a picture may carry: stored in a slot, they make
+    // the deepest save file a load accepts.
+    const std::string deepest = "{\"a\":" + std::string(kMaxParametersDepth - 1, '[') +
+                                std::string(kMaxParametersDepth - 1, ']') + "}";
+    Write(pictures, "deepest-parameters.png",
+          PngWithChunksAtEnd({ZtxtChunk(kParametersKeyword, deepest), ZtxtChunk(kAllowR15ModeKeyword, "1"),
+                              ZtxtChunk(kThumbnailKeyword, "")}));
     return 0;
 }
