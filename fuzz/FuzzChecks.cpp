@@ -197,6 +197,27 @@ std::optional<std::string> CheckCostumePicture(const std::uint8_t* data, std::si
     return CheckRoundTrip(document);
 }
 
+std::string WithChunkCrcsFixed(const std::uint8_t* data, std::size_t size)
+{
+    std::string png(reinterpret_cast<const char*>(data), size);
+    auto* bytes = reinterpret_cast<unsigned char*>(png.data());
+    std::size_t at = 8; // after the signature
+    while (at + 12 <= size) {
+        const std::size_t length = (std::size_t{bytes[at]} << 24) | (std::size_t{bytes[at + 1]} << 16) |
+                                   (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length > size - at - 12)
+            break;
+        const unsigned crc = lodepng_crc32(bytes + at + 4, length + 4);
+        unsigned char* out = bytes + at + 8 + length;
+        out[0] = static_cast<unsigned char>(crc >> 24);
+        out[1] = static_cast<unsigned char>(crc >> 16);
+        out[2] = static_cast<unsigned char>(crc >> 8);
+        out[3] = static_cast<unsigned char>(crc);
+        at += length + 12;
+    }
+    return png;
+}
+
 std::optional<std::string> CheckFuzzInput(const std::string& target, const std::string& bytes)
 {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -206,7 +227,9 @@ std::optional<std::string> CheckFuzzInput(const std::string& target, const std::
         return CheckBase64(data, bytes.size());
     if (target == "pngheader")
         return CheckPngHeader(data, bytes.size());
-    if (target == "picture")
-        return CheckCostumePicture(data, bytes.size());
+    if (target == "picture") {
+        const std::string fixed = WithChunkCrcsFixed(data, bytes.size());
+        return CheckCostumePicture(reinterpret_cast<const std::uint8_t*>(fixed.data()), fixed.size());
+    }
     throw std::invalid_argument("no fuzz target named " + target);
 }

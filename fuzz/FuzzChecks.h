@@ -27,6 +27,11 @@ std::optional<std::string> CheckPngHeader(const std::uint8_t* data, std::size_t 
 // within the caps, which stored in a slot survive a save and a load.
 std::optional<std::string> CheckCostumePicture(const std::uint8_t* data, std::size_t size);
 
+// The bytes with the CRC of every whole chunk after the PNG signature made
+// right. The "picture" target reads its input through this, so that a mutation
+// inside a chunk reaches the reader instead of failing the CRC check.
+std::string WithChunkCrcsFixed(const std::uint8_t* data, std::size_t size);
+
 // The folder names of the targets below fuzz/corpus and fuzz/regressions.
 inline constexpr const char* kFuzzTargets[] = {"savefile", "base64", "pngheader", "picture"};
 std::optional<std::string> CheckFuzzInput(const std::string& target, const std::string& bytes);

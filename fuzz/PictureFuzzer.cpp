@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (const auto fault = CheckCostumePicture(data, size)) {
+    const std::string fixed = WithChunkCrcsFixed(data, size);
+    if (const auto fault = CheckCostumePicture(reinterpret_cast<const std::uint8_t*>(fixed.data()), fixed.size())) {
         std::fprintf(stderr, "picture: %s\n", fault->c_str());
         std::abort();
     }

@@ -16,7 +16,9 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
 cmake --build "$build" -j "$(nproc)"
 
 cd "$build"
-export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+# The writer's fault tests preload a library of failing system calls into a
+# child; it must come before the sanitizer runtime there.
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --output-on-failure -E '^gui_tests$'
 LSAN_OPTIONS="suppressions=$root/tools/lsan-gui.supp:print_suppressions=0" \
