@@ -7,6 +7,8 @@ packages=(
   libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libx11-dev
   libgtest-dev googletest
   xvfb xauth
+  # Installing and packaging: validators, dpkg-shlibdeps and file for CPack.
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
