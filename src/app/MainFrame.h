@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 
 #include "document/CostumeSaveData.h"
+#include "document/DocumentState.h"
+#include "document/DroppedFiles.h"
 #include "view/ValueKind.h"
 
 class wxBoxSizer;
@@ -70,6 +73,15 @@ public:
     void TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainData, wxListBox* importList,
                       wxListBox* mainList, int importIndex, int mainIndex);
 
+    // Unsaved changes (document/MainFrameDocumentState.cpp). Every command
+    // that changes the main document calls MarkChanged once it has.
+    void MarkChanged();
+
+    // A drop of files onto `place` (app/MainFrameDrop.cpp): acts like the
+    // command it stands for, later, once the drop itself has finished. False
+    // when the files are refused (the reason is shown).
+    bool DropFiles(DropPlace place, const wxArrayString& files);
+
 private:
     friend struct MainFrameTestAccess;
 
@@ -81,6 +93,20 @@ private:
     void OpenMainFile(const wxString& path);
 
     void OnClose(wxCloseEvent& event);
+
+    // Unsaved changes (document/MainFrameDocumentState.cpp).
+    // Asks whether to save them before they are dropped: true to go on
+    // (saved or discarded, or nothing to ask), false to keep the document.
+    bool AskToSaveChanges();
+    // Before Save replaces the file: if another program changed it since it
+    // was read or written, asks whether to replace it anyway.
+    bool ConfirmReplacingChangedFile();
+    // After Save wrote the file.
+    void MarkSaved();
+    // Opening a main file that the user chose (dialog or drop).
+    void OpenChosenMainFile(const wxString& path);
+    void InstallDropTargets();
+    void ApplyDrop(const DropDecision& decision);
     void OnOpenFile(wxCommandEvent& event);
     void OnPaintThumbnail(wxPaintEvent& event);
     void OnCostumeSlotSelected(wxCommandEvent& event);
@@ -159,4 +185,7 @@ private:
     // Saving.
     // True once this opened file has its safety copy; every main load resets it.
     bool m_backupMade = false;
+
+    // Whether the main document holds unsaved changes, and its file's stamp.
+    DocumentState m_documentState;
 };

@@ -5,6 +5,7 @@
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 #include "app/ExceptionMessage.h"
 #include "app/MainFrame.h"
@@ -15,6 +16,7 @@
 
 bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path)
 {
+    wxBusyCursor busy;
     wxLogStatus(this, "Reading File: %s", path);
     const nlohmann::json outer = ReadCostumeSaveFile(path);
     wxLogStatus(this, "Parsed Data");
@@ -53,10 +55,14 @@ void MainFrame::OpenMainFile(const wxString& path)
 {
     ClearCostumeView();
     m_costumeFilePath = path;
+    // Stamped before reading: a change made while it is read then shows as
+    // a change on disk at the next save, never the other way round.
+    const FileStamp stamp = TakeFileStamp(ToFilePath(path));
     // A refused file must not stay the target of Save: the user may have picked
     // any file by mistake, and saving would replace it with an empty document.
     if (!LoadCostumeFile(&m_costumeData, m_costumeSlotList, path))
         m_fileMenu->Enable(wxID_SAVE, false);
+    m_documentState.MatchesFile(stamp);
 }
 
 void MainFrame::LoadDefaultCostumeFile()
@@ -72,6 +78,13 @@ void MainFrame::OnOpenFile(wxCommandEvent&)
 {
     const wxString path = OpenCostumeFileDialog(this);
     if (path.empty())
+        return;
+    OpenChosenMainFile(path);
+}
+
+void MainFrame::OpenChosenMainFile(const wxString& path)
+{
+    if (!AskToSaveChanges())
         return;
     OpenMainFile(path);
     m_slotNameCounter = 0;

@@ -62,6 +62,30 @@ void MainFrameTestAccess::Command(int menuId) const
     frame.ProcessWindowEvent(event);
 }
 
+wxFileDropTarget* MainFrameTestAccess::DropTarget(DropPlace place) const
+{
+    wxWindow* window = &frame;
+    if (place == DropPlace::TransferPage)
+        window = frame.m_transferPage;
+    else if (place == DropPlace::Thumbnail)
+        window = frame.m_thumbnailPanel;
+    return dynamic_cast<wxFileDropTarget*>(window->GetDropTarget());
+}
+
+bool MainFrameTestAccess::Drop(DropPlace place, const std::vector<wxString>& files) const
+{
+    wxFileDropTarget* target = DropTarget(place);
+    EXPECT_NE(target, nullptr);
+    if (!target)
+        return false;
+    wxArrayString names;
+    for (const wxString& file : files)
+        names.Add(file);
+    const bool accepted = target->OnDropFiles(10, 10, names);
+    PumpEvents(30);
+    return accepted;
+}
+
 void PumpEvents(int milliseconds)
 {
     // GTK delivers map, size and draw events only through a running loop.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/wx.h>
+#include <wx/dnd.h>
 
 class GTestModalHook;
 #define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
@@ -123,6 +124,12 @@ struct MainFrameTestAccess
     std::uint32_t SlotCounter() const { return frame.m_slotNameCounter; }
 
     bool SaveEnabled() const { return frame.m_fileMenu->IsEnabled(wxID_SAVE); }
+    bool HasChanges() const { return frame.m_documentState.HasChanges(); }
+    wxPanel* TransferPage() const { return frame.m_transferPage; }
+    // The file drop target of the window, the Transfer page or the thumbnail.
+    wxFileDropTarget* DropTarget(DropPlace place) const;
+    // Drops the files as a drag would, then lets the drop's work run.
+    bool Drop(DropPlace place, const std::vector<wxString>& files) const;
     // True when all four slot buttons and menu items have this state.
     bool SlotCommandsAre(bool enabled) const;
     wxString Status() const { return frame.GetStatusBar()->GetStatusText(); }

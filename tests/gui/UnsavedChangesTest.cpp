@@ -1,0 +1,159 @@
+#include "gui/GuiTestSupport.h"
+
+#include <wx/weakref.h>
+
+#include "document/FileBytes.h"
+
+using nlohmann::json;
+
+namespace {
+
+const json kRecord = CostumeRecord({{"characterKind", 1}});
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(path, bytes)) << path;
+    return bytes;
+}
+
+const wxString kQuestion = "Save changes to costume.sav before closing?";
+
+ExpectBox SaveQuestion(int answer)
+{
+    return ExpectBox("Unsaved Changes", kQuestion, answer);
+}
+
+class UnsavedChangesTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        m_saveFile = WriteDefaultSave(SaveFileText(InnerDocument({{"first", kRecord}, {"second", kRecord}})));
+        MakeFrame();
+        m_frame->Show();
+        ASSERT_EQ(Access().SlotList()->GetCount(), 2u);
+        ASSERT_FALSE(Access().HasChanges());
+    }
+
+    wxString WriteFile(const std::string& name, const std::string& text)
+    {
+        return wxString::FromUTF8(m_dir.Write(std::filesystem::u8path(name), text).u8string());
+    }
+
+    // Closes the window as its close button would; true when it went away.
+    bool CloseWindow()
+    {
+        wxWeakRef<MainFrame> frame(m_frame);
+        m_frame->Close();
+        PumpEvents(30);
+        if (frame)
+            return false;
+        m_frame = nullptr;
+        return true;
+    }
+
+    std::filesystem::path m_saveFile;
+};
+
+TEST_F(UnsavedChangesTest, WithoutChangesCloseAndOpenAskNothing)
+{
+    const wxString other = WriteFile("other.sav", SaveFileText(InnerDocument({{"x", kRecord}})));
+    FileDialogAnswers answers({other});
+    Access().Command(wxID_OPEN);
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"x"}));
+    EXPECT_TRUE(CloseWindow());
+}
+
+TEST_F(UnsavedChangesTest, CloseWithChangesCancelKeepsTheWindowDiscardCloses)
+{
+    const std::string before = ReadBytes(m_saveFile);
+    m_frame->MarkChanged();
+
+    wxTEST_DIALOG(EXPECT_FALSE(CloseWindow()), SaveQuestion(wxID_CANCEL));
+    ASSERT_NE(m_frame, nullptr);
+    EXPECT_TRUE(Access().HasChanges());
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"first", "second"}));
+
+    wxTEST_DIALOG(EXPECT_TRUE(CloseWindow()), SaveQuestion(wxID_NO));
+    EXPECT_EQ(ReadBytes(m_saveFile), before);
+}
+
+TEST_F(UnsavedChangesTest, OpenWithChangesCancelKeepsTheDocumentDiscardOpens)
+{
+    const wxString other = WriteFile("other.sav", SaveFileText(InnerDocument({{"x", kRecord}})));
+    m_frame->MarkChanged();
+    {
+        FileDialogAnswers answers({other});
+        wxTEST_DIALOG(Access().Command(wxID_OPEN), SaveQuestion(wxID_CANCEL));
+        EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"first", "second"}));
+        EXPECT_EQ(Access().FilePath(), wxString::FromUTF8(m_saveFile.u8string()));
+        EXPECT_TRUE(Access().HasChanges());
+    }
+    {
+        FileDialogAnswers answers({other});
+        wxTEST_DIALOG(Access().Command(wxID_OPEN), SaveQuestion(wxID_NO));
+        EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"x"}));
+        EXPECT_EQ(Access().FilePath(), other);
+        EXPECT_FALSE(Access().HasChanges());
+    }
+    // The question names the file that holds the changes.
+    m_frame->MarkChanged();
+    FileDialogAnswers answers({wxString::FromUTF8(m_saveFile.u8string())});
+    wxTEST_DIALOG(Access().Command(wxID_OPEN),
+                  ExpectBox("Unsaved Changes", "Save changes to other.sav before closing?", wxID_NO));
+}
+
+TEST_F(UnsavedChangesTest, DroppedSaveFileOpensLikeFileOpen)
+{
+    const wxString other = WriteFile("other.sav", SaveFileText(InnerDocument({{"x", kRecord}}, 4)));
+    EXPECT_TRUE(Access().Drop(DropPlace::Window, {other}));
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"x"}));
+    EXPECT_EQ(Access().FilePath(), other);
+    EXPECT_EQ(Access().Document().saveFileVersion, 4u);
+    EXPECT_EQ(Access().Status(), "Costume Save Data Loaded");
+
+    // The same question as File > Open, and the same refusals.
+    m_frame->MarkChanged();
+    const wxString back = wxString::FromUTF8(m_saveFile.u8string());
+    wxTEST_DIALOG(Access().Drop(DropPlace::Thumbnail, {back}),
+                  ExpectBox("Unsaved Changes", "Save changes to other.sav before closing?", wxID_CANCEL));
+    EXPECT_EQ(Access().FilePath(), other);
+
+    const wxString refused = WriteFile("refused.sav", json{{"keys", {"Costume"}}, {"values", {"{}"}}}.dump());
+    m_frame->MarkChanged();
+    wxTEST_DIALOG(Access().Drop(DropPlace::Window, {refused}),
+                  ExpectBox("Unsaved Changes", "Save changes to other.sav before closing?", wxID_NO),
+                  ExpectBox("Incorrect File", "Not Costume Data"));
+    EXPECT_FALSE(Access().SaveEnabled());
+}
+
+TEST_F(UnsavedChangesTest, OtherDropsAreRefusedWithAShortMessage)
+{
+    const wxString text = WriteFile("notes.txt", "hello");
+    const wxString picture = WriteFile("look.png", QuadrantPng(4, 4, {0, 0, 0, 255}, {0, 0, 0, 255},
+                                                               {0, 0, 0, 255}, {0, 0, 0, 255}));
+    const wxString save = WriteFile("other.sav", SaveFileText(InnerDocument({{"x", kRecord}})));
+    struct Case
+    {
+        DropPlace place;
+        std::vector<wxString> files;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {DropPlace::Window, {text}, "Only save files (.sav) and costume pictures (.png) can be dropped here."},
+        {DropPlace::TransferPage, {text}, "Only save files (.sav) and costume pictures (.png) can be dropped here."},
+        {DropPlace::Window, {picture}, "Drop a costume picture onto the thumbnail of the shown slot."},
+        {DropPlace::TransferPage, {picture}, "Drop a costume picture onto the thumbnail of the shown slot."},
+        {DropPlace::Window, {save, save}, "Drop one file at a time."},
+    };
+    for (const Case& c : cases) {
+        bool accepted = true;
+        wxTEST_DIALOG(accepted = Access().Drop(c.place, c.files), ExpectBox("Incorrect File", c.reason));
+        EXPECT_FALSE(accepted) << c.reason;
+        EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"first", "second"})) << c.reason;
+        EXPECT_FALSE(Access().HasChanges());
+    }
+}
+
+} // namespace
