@@ -6,6 +6,7 @@
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/treebase.h>
 
 #include "document/CostumeSaveData.h"
 #include "document/DocumentState.h"
@@ -181,6 +182,11 @@ private:
     // The value editor.
     wxString m_valueString;
     ValueKind m_valueKind = ValueKind::Integer;
+    // True only while the parameter tree shows the record m_shownSlotKey
+    // names; a failed show leaves the tree of another slot on screen.
+    bool m_treeShowsShownSlot = false;
+    // The value item the box was opened for; Enter writes nowhere else.
+    wxTreeItemId m_valueItem;
 
     // Saving.
     // True once this opened file has its safety copy; every main load resets it.
