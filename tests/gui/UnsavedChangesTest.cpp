@@ -1,6 +1,9 @@
 #include "gui/GuiTestSupport.h"
 
+#include <wx/treectrl.h>
 #include <wx/weakref.h>
+
+#include <functional>
 
 #include "document/FileBytes.h"
 
@@ -102,6 +105,50 @@ TEST_F(UnsavedChangesTest, OpenWithChangesCancelKeepsTheDocumentDiscardOpens)
     FileDialogAnswers answers({wxString::FromUTF8(m_saveFile.u8string())});
     wxTEST_DIALOG(Access().Command(wxID_OPEN),
                   ExpectBox("Unsaved Changes", "Save changes to other.sav before closing?", wxID_NO));
+}
+
+// Selects the value item below a top-level parameter, types and presses Enter.
+void EnterValue(const MainFrameTestAccess& ui, const wxString& member, const wxString& text)
+{
+    wxTreeCtrl* tree = ui.Tree();
+    wxTreeItemIdValue cookie;
+    wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    while (item.IsOk() && tree->GetItemText(item) != member)
+        item = tree->GetNextChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(item.IsOk()) << member;
+    tree->SelectItem(tree->GetFirstChild(item, cookie));
+    ui.ValueText()->ChangeValue(text);
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, ui.ValueText()->GetId());
+    enter.SetEventObject(ui.ValueText());
+    enter.SetString(text);
+    ui.ValueText()->ProcessWindowEvent(enter);
+}
+
+TEST_F(UnsavedChangesTest, EveryCommandThatChangesTheDocumentMarksIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const MainFrameTestAccess&)> act;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"showing a slot", [](const MainFrameTestAccess& ui) { ui.SelectSlot(1); }, false},
+        {"an edit", [](const MainFrameTestAccess& ui) { ui.SelectSlot(0); EnterValue(ui, "characterKind", "5"); },
+         true},
+        {"an edit the value box refuses",
+         [](const MainFrameTestAccess& ui) { ui.SelectSlot(0); EnterValue(ui, "characterKind", "x"); }, false},
+    };
+    for (const Case& c : cases) {
+        const wxString path = wxString::FromUTF8(m_saveFile.u8string());
+        Access().Drop(DropPlace::Window, {path}); // reopen: no changes
+        ASSERT_FALSE(Access().HasChanges()) << c.what;
+        c.act(Access());
+        EXPECT_EQ(Access().HasChanges(), c.changes) << c.what;
+        // Reopening asks only when there are changes.
+        if (c.changes)
+            wxTEST_DIALOG(Access().Drop(DropPlace::Window, {path}), SaveQuestion(wxID_NO));
+    }
 }
 
 TEST_F(UnsavedChangesTest, DroppedSaveFileOpensLikeFileOpen)
