@@ -71,7 +71,6 @@ void MainFrame::LoadDefaultCostumeFile()
     if (!ReadPathVariable("USERPROFILE", profile))
         return;
     OpenMainFile(profile + FromUtf8(DefaultSaveFileSuffix(static_cast<char>(wxFileName::GetPathSeparator()))));
-    m_overwriteButton->Enable(!m_costumeSlotList->IsEmpty());
 }
 
 void MainFrame::OnOpenFile(wxCommandEvent&)
@@ -88,5 +87,4 @@ void MainFrame::OpenChosenMainFile(const wxString& path)
         return;
     OpenMainFile(path);
     m_slotNameCounter = 0;
-    m_overwriteButton->Enable(!m_costumeSlotList->IsEmpty());
 }
