@@ -106,6 +106,9 @@ private:
     void MarkSaved();
     // Opening a main file that the user chose (dialog or drop).
     void OpenChosenMainFile(const wxString& path);
+    // Overwriting the shown slot from a picture the user chose (dialog or
+    // drop; image/MainFrameOverwrite.cpp).
+    void OverwriteShownSlotFromFile(const wxString& path);
     void InstallDropTargets();
     void ApplyDrop(const DropDecision& decision);
     void OnOpenFile(wxCommandEvent& event);

@@ -61,7 +61,7 @@ void MainFrame::ApplyDrop(const DropDecision& decision)
         // TODO(issue 12): open as the import file once the Transfer page can.
         break;
     case DropAction::OverwriteShownSlot:
-        // TODO(issue 12): overwrite once the Overwrite command can.
+        OverwriteShownSlotFromFile(path);
         break;
     case DropAction::Refuse:
         wxMessageBox(FromUtf8(decision.reason), "Incorrect File", wxOK | wxCENTRE, this);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "document/FileBytes.h"
+#include "image/CostumePicture.h"
 
 using nlohmann::json;
 
@@ -173,6 +174,40 @@ TEST_F(UnsavedChangesTest, DroppedSaveFileOpensLikeFileOpen)
                   ExpectBox("Unsaved Changes", "Save changes to other.sav before closing?", wxID_NO),
                   ExpectBox("Incorrect File", "Not Costume Data"));
     EXPECT_FALSE(Access().SaveEnabled());
+}
+
+TEST_F(UnsavedChangesTest, DroppedPictureOverwritesTheShownSlotLikeOverwrite)
+{
+    const std::string base = QuadrantPng(8, 8, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                                         {255, 255, 255, 255});
+    std::string picture, error;
+    ASSERT_TRUE(BuildCostumePicture(base, CostumeRecord({{"characterKind", 9}, {"hat", "tall"}}, false), picture,
+                                    error))
+        << error;
+    const wxString picturePath = WriteFile("look.png", picture);
+    const wxString brokenPath = WriteFile("broken.png", "not a png");
+
+    // Before any slot is shown there is nothing to overwrite.
+    wxTEST_DIALOG(EXPECT_FALSE(Access().Drop(DropPlace::Thumbnail, {picturePath})),
+                  ExpectBox("Incorrect File", "Select a slot before dropping a costume picture onto it."));
+    EXPECT_EQ(Access().Document().dictionary.at("first"), kRecord);
+
+    Access().SelectSlot(1);
+    const json shown = Access().Document().dictionary.at("second");
+    // The same checks and messages as the button: a broken file changes nothing.
+    wxTEST_DIALOG(EXPECT_TRUE(Access().Drop(DropPlace::Thumbnail, {brokenPath})),
+                  ExpectBox("Error", "Decoder Error: ", wxID_OK, false));
+    EXPECT_EQ(Access().Document().dictionary.at("second"), shown);
+    EXPECT_FALSE(Access().HasChanges());
+
+    EXPECT_TRUE(Access().Drop(DropPlace::Thumbnail, {picturePath}));
+    const json& record = Access().Document().dictionary.at("second");
+    EXPECT_EQ(record.at("costumeParameter"), json({{"characterKind", 9}, {"hat", "tall"}}));
+    EXPECT_EQ(record.at("allowR15Mode"), false);
+    EXPECT_EQ(Access().Document().dictionary.at("first"), kRecord);
+    EXPECT_EQ(Access().ShownSlotKey(), "second");
+    EXPECT_EQ(Access().Status(), "Successfully imported " + picturePath);
+    EXPECT_TRUE(Access().HasChanges());
 }
 
 TEST_F(UnsavedChangesTest, OtherDropsAreRefusedWithAShortMessage)
