@@ -25,6 +25,7 @@ class wxStaticText;
 class wxTextCtrl;
 class wxTreeCtrl;
 class wxTreeEvent;
+class wxKeyEvent;
 class PaintPanel;
 
 // Menu ids that are not the library's stock ids.
@@ -123,6 +124,8 @@ private:
     void OnDeleteSlot(wxCommandEvent& event);
     void OnMoveSlotUp(wxCommandEvent& event);
     void OnMoveSlotDown(wxCommandEvent& event);
+    // Ctrl+Up and Ctrl+Down while the slot list has the focus.
+    void OnSlotListKey(wxKeyEvent& event);
 
     // Editing values (view/MainFrameEdit.cpp).
     void OnParameterSelected(wxTreeEvent& event);
