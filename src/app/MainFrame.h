@@ -11,6 +11,7 @@
 #include "document/CostumeSaveData.h"
 #include "document/DocumentState.h"
 #include "document/DroppedFiles.h"
+#include "document/SafeFileWrite.h"
 #include "view/ValueKind.h"
 
 class wxBoxSizer;
@@ -103,8 +104,9 @@ private:
     // Before Save replaces the file: if another program changed it since it
     // was read or written, asks whether to replace it anyway.
     bool ConfirmReplacingChangedFile();
-    // After Save wrote the file.
-    void MarkSaved();
+    // After Save tried to write the file: a file it replaced is the known one
+    // from now on, and only a save that fully succeeded clears the changes.
+    void MarkSaved(const SafeWriteResult& result);
     // Opening a main file that the user chose (dialog or drop).
     void OpenChosenMainFile(const wxString& path);
     // Overwriting the shown slot from a picture the user chose (dialog or

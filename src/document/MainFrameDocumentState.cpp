@@ -22,9 +22,16 @@ void MainFrame::MarkChanged()
     m_documentState.MarkChanged();
 }
 
-void MainFrame::MarkSaved()
+void MainFrame::MarkSaved(const SafeWriteResult& result)
 {
+    if (!result.replaced)
+        return;
+    const bool changes = m_documentState.HasChanges();
     m_documentState.MatchesFile(TakeFileStamp(ToFilePath(m_costumeFilePath)));
+    // Replaced but not flushed: the file may not be on disk yet, so the
+    // changes still count as unsaved.
+    if (!result.ok && changes)
+        m_documentState.MarkChanged();
 }
 
 bool MainFrame::AskToSaveChanges()

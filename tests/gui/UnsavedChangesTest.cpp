@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "document/FileBytes.h"
+#include "document/SaveFile.h"
 #include "image/CostumePicture.h"
 
 using nlohmann::json;
@@ -13,6 +14,7 @@ using nlohmann::json;
 namespace {
 
 const json kRecord = CostumeRecord({{"characterKind", 1}});
+const json kSecondRecord = CostumeRecord({{"characterKind", 2}});
 std::string ReadBytes(const std::filesystem::path& path)
 {
     std::string bytes;
@@ -33,7 +35,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        m_saveFile = WriteDefaultSave(SaveFileText(InnerDocument({{"first", kRecord}, {"second", kRecord}})));
+        m_saveFile = WriteDefaultSave(SaveFileText(InnerDocument({{"first", kRecord}, {"second", kSecondRecord}})));
         MakeFrame();
         m_frame->Show();
         ASSERT_EQ(Access().SlotList()->GetCount(), 2u);
@@ -139,6 +141,12 @@ TEST_F(UnsavedChangesTest, EveryCommandThatChangesTheDocumentMarksIt)
          true},
         {"an edit the value box refuses",
          [](const MainFrameTestAccess& ui) { ui.SelectSlot(0); EnterValue(ui, "characterKind", "x"); }, false},
+        {"an add", [](const MainFrameTestAccess& ui) { ui.SelectSlot(0); ui.Command(ID_ADD_SLOT); }, true},
+        {"a delete", [](const MainFrameTestAccess& ui) { ui.SelectSlot(0); ui.Command(ID_DELETE_SLOT); }, true},
+        {"a move down", [](const MainFrameTestAccess& ui) { ui.SelectSlot(0); ui.Command(ID_MOVE_SLOT_DOWN); }, true},
+        {"a move up", [](const MainFrameTestAccess& ui) { ui.SelectSlot(1); ui.Command(ID_MOVE_SLOT_UP); }, true},
+        {"a move up at the top",
+         [](const MainFrameTestAccess& ui) { ui.SelectSlot(0); ui.Command(ID_MOVE_SLOT_UP); }, false},
     };
     for (const Case& c : cases) {
         const wxString path = wxString::FromUTF8(m_saveFile.u8string());
@@ -236,6 +244,105 @@ TEST_F(UnsavedChangesTest, OtherDropsAreRefusedWithAShortMessage)
         EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"first", "second"})) << c.reason;
         EXPECT_FALSE(Access().HasChanges());
     }
+}
+
+// Save as File > Save does it, answering its "Confirm Overwrite" question.
+ExpectBox ConfirmOverwrite(const std::filesystem::path& file, int answer)
+{
+    return ExpectBox("Confirm Overwrite", "Confirm Overwrite :\n" + wxString::FromUTF8(file.u8string()), answer);
+}
+
+// Each slot of a saved file with its parameters.
+json SavedParameters(const std::filesystem::path& file)
+{
+    const CostumeSaveData saved = DecodeCostumeSaveData(json::parse(ReadBytes(file)));
+    json slots = json::object();
+    for (const auto& [name, record] : saved.dictionary.items())
+        slots[name] = record.at("costumeParameter");
+    return slots;
+}
+
+ExpectBox ChangedOnDisk(const char* name, int answer)
+{
+    return ExpectBox("File Changed on Disk",
+                     wxString::Format("%s was changed by another program since it was opened or saved here.\n"
+                                      "Replace it with the editor's version?",
+                                      name),
+                     answer);
+}
+
+TEST_F(UnsavedChangesTest, SaveAnswerSavesAndClosesOnlyWhenTheFileWasWritten)
+{
+    const std::string before = ReadBytes(m_saveFile);
+    Access().SelectSlot(0);
+    Access().Command(ID_DELETE_SLOT);
+    ASSERT_TRUE(Access().HasChanges());
+
+    // The save's own question answered No: nothing written, the window stays.
+    wxTEST_DIALOG(EXPECT_FALSE(CloseWindow()), SaveQuestion(wxID_YES), ConfirmOverwrite(m_saveFile, wxID_NO));
+    ASSERT_NE(m_frame, nullptr);
+    EXPECT_EQ(ReadBytes(m_saveFile), before);
+    EXPECT_TRUE(Access().HasChanges());
+
+    // A save that fails keeps the window too: text that is not UTF-8 cannot
+    // be written.
+    json& parameters = Access().MutableDocument().dictionary.at("second").at("costumeParameter");
+    parameters["bad"] = "\xff";
+    wxTEST_DIALOG(EXPECT_FALSE(CloseWindow()), SaveQuestion(wxID_YES), ConfirmOverwrite(m_saveFile, wxID_YES),
+                  ExceptionBox("invalid UTF-8"));
+    ASSERT_NE(m_frame, nullptr);
+    EXPECT_EQ(ReadBytes(m_saveFile), before);
+    EXPECT_TRUE(Access().HasChanges());
+    parameters.erase("bad");
+
+    wxTEST_DIALOG(EXPECT_TRUE(CloseWindow()), SaveQuestion(wxID_YES), ConfirmOverwrite(m_saveFile, wxID_YES));
+    EXPECT_EQ(SavedParameters(m_saveFile), json({{"Player000", {{"characterKind", 2}}}}));
+}
+
+TEST_F(UnsavedChangesTest, SaveAnswerBeforeOpeningSavesThenOpens)
+{
+    const wxString other = WriteFile("other.sav", SaveFileText(InnerDocument({{"x", kRecord}})));
+    Access().SelectSlot(1);
+    Access().Command(ID_DELETE_SLOT);
+    FileDialogAnswers answers({other, other});
+    // The save's question answered No: the open does not happen.
+    wxTEST_DIALOG(Access().Command(wxID_OPEN), SaveQuestion(wxID_YES), ConfirmOverwrite(m_saveFile, wxID_NO));
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"first"}));
+
+    wxTEST_DIALOG(Access().Command(wxID_OPEN), SaveQuestion(wxID_YES), ConfirmOverwrite(m_saveFile, wxID_YES));
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"x"}));
+    EXPECT_FALSE(Access().HasChanges());
+    EXPECT_EQ(SavedParameters(m_saveFile), json({{"Player000", {{"characterKind", 1}}}}));
+}
+
+TEST_F(UnsavedChangesTest, SavingAFileChangedBehindTheEditorsBackAsksFirst)
+{
+    Access().SelectSlot(0);
+    Access().Command(ID_DELETE_SLOT);
+    // The game writes the file while the editor has it open.
+    const std::string fromGame = SaveFileText(InnerDocument({{"game", kRecord}}, 8));
+    WriteDefaultSave(fromGame);
+
+    // No: the file and the document stay as they are.
+    wxTEST_DIALOG(Access().Command(wxID_SAVE), ChangedOnDisk("costume.sav", wxID_NO));
+    EXPECT_EQ(ReadBytes(m_saveFile), fromGame);
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"second"}));
+    EXPECT_TRUE(Access().HasChanges());
+
+    // The close question's Save goes through the same check.
+    wxTEST_DIALOG(EXPECT_FALSE(CloseWindow()), SaveQuestion(wxID_YES), ChangedOnDisk("costume.sav", wxID_NO));
+    ASSERT_NE(m_frame, nullptr);
+    EXPECT_EQ(ReadBytes(m_saveFile), fromGame);
+
+    // Yes: the usual question, then the editor's version replaces it.
+    wxTEST_DIALOG(Access().Command(wxID_SAVE), ChangedOnDisk("costume.sav", wxID_YES),
+                  ConfirmOverwrite(m_saveFile, wxID_YES));
+    EXPECT_EQ(SavedParameters(m_saveFile), json({{"Player000", {{"characterKind", 2}}}}));
+    EXPECT_FALSE(Access().HasChanges());
+
+    // The editor's own write is known: the next save asks only the usual question.
+    wxTEST_DIALOG(Access().Command(wxID_SAVE), ConfirmOverwrite(m_saveFile, wxID_YES));
+    EXPECT_TRUE(CloseWindow());
 }
 
 } // namespace
