@@ -62,6 +62,36 @@ void MainFrameTestAccess::Command(int menuId) const
     frame.ProcessWindowEvent(event);
 }
 
+std::vector<wxString> MainFrameTestAccess::ImportNames() const
+{
+    std::vector<wxString> names;
+    for (unsigned i = 0; i < ImportList()->GetCount(); ++i)
+        names.push_back(ImportList()->GetString(i));
+    return names;
+}
+
+void MainFrameTestAccess::SelectImportSlot(int index) const
+{
+    wxListBox* list = ImportList();
+    list->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(index);
+    event.SetString(list->GetString(index));
+    list->ProcessWindowEvent(event);
+}
+
+void MainFrameTestAccess::Press(wxButton* button) const
+{
+    if (!button->IsEnabled()) {
+        ADD_FAILURE() << "button \"" << button->GetLabel() << "\" is disabled";
+        return;
+    }
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
 void PumpEvents(int milliseconds)
 {
     // GTK delivers map, size and draw events only through a running loop.

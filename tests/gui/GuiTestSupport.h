@@ -130,6 +130,14 @@ struct MainFrameTestAccess
     // Selects an entry as a click would, through the list's event.
     void SelectSlot(int index) const;
     void Command(int menuId) const;
+
+    // The import view.
+    const wxString& ShownImportSlot() const { return frame.m_shownImportSlotName; }
+    std::vector<wxString> ImportNames() const;
+    // Selects an import entry as a click would, through the list's event.
+    void SelectImportSlot(int index) const;
+    // Clicks a button; clicking a disabled one fails the test, as it could not happen.
+    void Press(wxButton* button) const;
 };
 
 // Processes pending events for a while, so paints and layouts happen.
