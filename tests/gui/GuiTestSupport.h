@@ -143,6 +143,11 @@ struct MainFrameTestAccess
 // Processes pending events for a while, so paints and layouts happen.
 void PumpEvents(int milliseconds = 100);
 
+// Clicks an entry of a list on screen with the real pointer, so that the
+// click goes the whole way through the toolkit. The window must be shown.
+// False when the entry is not visible.
+bool ClickListRow(wxListBox* list, int index);
+
 // Each test gets a fresh profile folder in USERPROFILE and deletes its windows.
 class FrameTest : public ::testing::Test
 {

@@ -476,3 +476,26 @@ TEST_F(TransferTest, TransferredSlotsAreSavedUnderTheirPlayerNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// A click on the entry that now stands where the clicked one stood before the
+// transfer must show it, as any click on another entry does.
+TEST_F(TransferTest, ClickAfterATransferShowsTheClickedEntry)
+{
+    Start({{"Player000", Transferable(1)}, {"Player001", Transferable(2)}});
+    m_frame->Show();
+    m_frame->Raise();
+    PumpEvents(200);
+    OpenImport(ImportFile("import.sav", {{"in", Transferable(3)}}));
+    ASSERT_TRUE(ClickListRow(Access().SlotList(), 1));
+    ASSERT_EQ(Access().ShownSlotKey(), "Player001");
+    TransferSlot("in");
+    ASSERT_EQ(MainKeys(), (std::vector<std::string>{"Player000", "Import001", "Player001"}));
+
+    ASSERT_TRUE(ClickListRow(Access().SlotList(), 1));
+    EXPECT_EQ(Access().SlotList()->GetSelection(), 1);
+    EXPECT_EQ(Access().ShownSlotKey(), "Import001");
+}
+
+} // namespace
