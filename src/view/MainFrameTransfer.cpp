@@ -30,7 +30,16 @@ const nlohmann::json& ImportRecord(const CostumeSaveData& data, const std::strin
         if (found != data.dictionary.end())
             return *found;
     }
-    throw std::runtime_error("No costume slot named " + CutForDisplay(SlotLabel(key), 200));
+    throw std::runtime_error("No costume slot named " + SlotLabel(key));
+}
+
+// The record's thumbnail text, or null when it has none that is a string.
+const std::string* ThumbnailText(const nlohmann::json& record)
+{
+    if (!record.is_object())
+        return nullptr;
+    const auto found = record.find("base64ThumbnailImage");
+    return found != record.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
 }
 } // namespace
 
@@ -81,13 +90,18 @@ void MainFrame::LoadToImportCostume()
         return;
     }
 
-    const auto thumbnail = record->is_object() ? record->find("base64ThumbnailImage") : record->end();
-    if (record->is_object() && thumbnail != record->end() && thumbnail->is_string()) {
-        m_importThumbnailPanel->m_bitmap = DecodeThumbnail(FromUtf8(thumbnail->get_ref<const std::string&>()));
-        m_transferButton->Enable();
-        m_importThumbnailPanel->Refresh(true);
-        m_importThumbnailPanel->Update();
-    } else {
+    bool thumbnailShown = false;
+    try {
+        if (const std::string* text = ThumbnailText(*record)) {
+            m_importThumbnailPanel->m_bitmap = DecodeThumbnail(FromUtf8(*text));
+            m_transferButton->Enable();
+            m_importThumbnailPanel->Refresh(true);
+            m_importThumbnailPanel->Update();
+            thumbnailShown = true;
+        }
+    } catch (...) {
+    }
+    if (!thumbnailShown) {
         ClearImportPreview();
         wxLogStatus(this, "No Thumbnail Image Found For Costume Slot: %s", m_shownImportSlotName);
     }
