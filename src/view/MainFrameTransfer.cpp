@@ -55,7 +55,8 @@ void MainFrame::OnOpenImportFile(wxCommandEvent&)
         m_shownImportSlotKey.clear();
         m_shownImportSlotName.clear();
         LoadCostumeFile(&m_importCostumeData, m_importSlotList, path);
-        m_importFileLabel->SetLabel(wxFileName(path).GetFullName());
+        // Shown as written: an "&" in a file name is no mnemonic.
+        m_importFileLabel->SetLabelText(wxFileName(path).GetFullName());
         Layout();
     } catch (...) {
         ShowExceptionMessage(std::current_exception());

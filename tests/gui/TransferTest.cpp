@@ -116,7 +116,7 @@ TEST_F(TransferTest, OpeningAnImportFileListsItsSlotsAndNamesTheFile)
     ASSERT_EQ(ImportThumbnailWidth(), 9);
     ASSERT_TRUE(Access().Transfer()->IsEnabled());
 
-    const wxString path = ImportFile("folder/other costume.sav",
+    const wxString path = ImportFile("folder/Tom & Ann costume.sav",
                                      {{"b", Transferable(1)}, {"a", Transferable(2)}, {"Player010", Transferable(3)}});
     FileDialogAnswers answers({path});
     StatusRecorder status;
@@ -132,7 +132,7 @@ TEST_F(TransferTest, OpeningAnImportFileListsItsSlotsAndNamesTheFile)
 
     EXPECT_EQ(ui.ImportNames(), (std::vector<wxString>{"Player010", "a", "b"}));
     EXPECT_EQ(ui.ImportList()->GetSelection(), wxNOT_FOUND);
-    EXPECT_EQ(ui.ImportLabel()->GetLabel(), "other costume.sav");
+    EXPECT_EQ(ui.ImportLabel()->GetLabelText(), "Tom & Ann costume.sav");
     EXPECT_FALSE(ui.Transfer()->IsEnabled());
     EXPECT_FALSE(ui.ImportThumbnail()->m_bitmap.IsOk());
     EXPECT_EQ(ui.ImportDocument().dictionary.size(), 3u);
@@ -147,7 +147,7 @@ TEST_F(TransferTest, OpeningAnImportFileListsItsSlotsAndNamesTheFile)
     FileDialogAnswers cancel({wxString()});
     Access().Press(Access().OpenImport());
     EXPECT_EQ(ui.ImportNames(), (std::vector<wxString>{"Player010", "a", "b"}));
-    EXPECT_EQ(ui.ImportLabel()->GetLabel(), "other costume.sav");
+    EXPECT_EQ(ui.ImportLabel()->GetLabelText(), "Tom & Ann costume.sav");
 }
 
 TEST_F(TransferTest, SelectingAnImportSlotShowsItsThumbnailWithoutChangingIt)
