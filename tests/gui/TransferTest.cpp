@@ -81,19 +81,6 @@ protected:
         const wxBitmap& bitmap = Access().ImportThumbnail()->m_bitmap;
         return bitmap.IsOk() ? bitmap.GetWidth() : 0;
     }
-    // The text a save writes: the records in list order under Player%03d.
-    std::string SavedText() const
-    {
-        CostumeSaveData copy;
-        copy.saveFileVersion = Access().Document().saveFileVersion;
-        const std::vector<std::string> keys = MainKeys();
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Player%03u", static_cast<unsigned>(i));
-            copy.dictionary[name] = MainRecord(keys[i]);
-        }
-        return SerialiseSaveFile(copy);
-    }
 };
 
 // The record a transfer makes: the import record, characterKind normalised.
@@ -456,23 +443,33 @@ TEST_F(TransferTest, RecordWithoutAllowR15ModeTransfersWhole)
     EXPECT_EQ(Access().ShownSlotKey(), "Import001");
 }
 
-TEST_F(TransferTest, TransferredSlotsAreSavedUnderTheirPlayerNumbers)
+TEST_F(TransferTest, TransferredSlotsAreSavedUnderTheirPlayerNumbersAndLoadAgain)
 {
     const json first = CostumeRecord({{"characterKind", json::object()}, {"hair", 3}}, true, Thumbnail(4));
     const json second = CostumeRecord({{"characterKind", 7}}, false, Thumbnail(5));
-    Start({{"a", Transferable(1)}, {"b", Transferable(2)}});
+    const std::filesystem::path path =
+        WriteDefaultSave(SaveFileText(InnerDocument({{"a", Transferable(1)}, {"b", Transferable(2)}})));
+    MakeFrame();
     Access().SelectSlot(1);
     OpenImport(ImportFile("import.sav", {{"first", first}, {"second", second}}));
     TransferSlot("first");
     Transfer();
+    ASSERT_EQ(MainKeys(), (std::vector<std::string>{"a", "Import001", "Import002", "b"}));
 
-    const CostumeSaveData saved = DecodeCostumeSaveData(ParseJsonText(SavedText()));
-    EXPECT_EQ(saved.saveFileVersion, 7u);
+    const wxString shownPath = wxString::FromUTF8(path.u8string());
+    wxTEST_DIALOG(Access().Command(wxID_SAVE),
+                  ExpectBox("Confirm Overwrite", "Confirm Overwrite :\n" + shownPath, wxID_YES));
+    EXPECT_EQ(Access().Status(), "Costume Save Data Successfully Saved");
+
     const json expected = {{"Player000", Transferable(1)},
                            {"Player001", Normalised(first)},
                            {"Player002", second},
-                           {"Player003", Normalised(Transferable(2))}};
-    EXPECT_EQ(saved.dictionary, expected);
+                           {"Player003", Transferable(2)}};
+    FileDialogAnswers answers({shownPath});
+    Access().Command(wxID_OPEN);
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"Player000", "Player001", "Player002", "Player003"}));
+    EXPECT_EQ(Access().Document().dictionary, expected);
+    EXPECT_EQ(Access().Document().saveFileVersion, 7u);
 }
 
 } // namespace
