@@ -342,7 +342,8 @@ TEST_F(TransferTest, RefusedImportFileKeepsBothDocumentsAndSave)
          {ExpectBox("Incorrect File", "Not Costume Data")}},
         {"two keys.sav", json{{"keys", {"costume", "x"}}, {"values", {"{}"}}}.dump(),
          {ExpectBox("Incorrect File", "Incorrect Data Format")}},
-        {"garbage.sav", "\x89PNG not json", {ExceptionBox("parse error"), ExpectBox("Incorrect File", "Incorrect Data Format")}},
+        {"garbage.sav", "\x89PNG not json",
+         {ExceptionBox("parse error"), ExpectBox("Incorrect File", "Incorrect Data Format")}},
         {"inner not json.sav", json{{"keys", {"costume"}}, {"values", {"{\"dictionary\":{"}}}.dump(),
          {ExceptionBox("parse error")}},
     };
