@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/CommandSupport.h"
 #include "cli/SlotSummary.h"
 #include "document/FileBytes.h"
 #include "document/SaveFile.h"
@@ -19,33 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kProgram[] = "costume-tool";
-
-// A value quoted from outside (a path, a slot name, a parse error) made
-// readable on one line and cut to a sane length.
-std::string Shown(const std::string& text)
-{
-    return SlotLabel(text);
-}
-
-struct Invocation
-{
-    std::vector<std::string> positional;
-    std::set<std::string> flags;
-    bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
-};
-
-struct Context
-{
-    const Invocation& call;
-    std::ostream& out;
-    std::ostream& err;
-    const ToolOptions& options;
-
-    // "costume-tool: <text>" on standard error.
-    void Error(const std::string& text) const { err << kProgram << ": " << text << '\n'; }
-};
-
 struct Command
 {
     const char* name;
@@ -53,92 +27,8 @@ struct Command
     const char* description; // the rest of the command's help
     std::vector<std::string> flags;
     std::size_t arguments;
-    std::function<int(const Context&)> run;
+    std::function<int(const CommandContext&)> run;
 };
-
-// ---------------------------------------------------------------- loading
-
-enum class LoadStatus
-{
-    Loaded,
-    Unreadable, // no regular file there, or it cannot be read
-    Refused,    // read, but not accepted as costume data
-};
-
-struct LoadedFile
-{
-    LoadStatus status = LoadStatus::Unreadable;
-    CostumeSaveData data;
-    // Why it was not loaded, in the order the editor would show it: the
-    // parser's or decoder's text first, then the refusal.
-    std::vector<std::string> messages;
-};
-
-// Refuses what is not a regular file before opening it: a FIFO would block the
-// read forever and a device would never end.
-bool CheckRegularFile(const fs::path& path, std::string& why)
-{
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error) {
-        why = error.message();
-        return false;
-    }
-    if (!fs::is_regular_file(status)) {
-        why = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
-        return false;
-    }
-    return true;
-}
-
-// Reads and accepts a save file by the editor's rules.
-LoadedFile LoadSaveFile(const fs::path& path)
-{
-    LoadedFile file;
-    std::string why;
-    if (!CheckRegularFile(path, why)) {
-        file.messages.push_back("cannot read " + Shown(path.string()) + ": " + why);
-        return file;
-    }
-    std::string text;
-    if (!ReadFileBytes(path, text)) {
-        file.messages.push_back("cannot read " + Shown(path.string()));
-        return file;
-    }
-
-    file.status = LoadStatus::Refused;
-    json outer;
-    try {
-        outer = ParseJsonText(text);
-    } catch (const std::exception& error) {
-        file.messages.push_back(CutForDisplay(error.what()));
-        outer = nullptr;
-    }
-    text = std::string(); // the parsed value holds everything now
-    if (const auto refusal = FindRefusal(outer)) {
-        file.messages.push_back(*refusal);
-        return file;
-    }
-    try {
-        file.data = DecodeCostumeSaveData(outer);
-    } catch (const std::exception& error) {
-        file.messages.push_back(CutForDisplay(error.what()));
-        return file;
-    }
-    file.status = LoadStatus::Loaded;
-    return file;
-}
-
-// Loads for a command that needs the file; reports on standard error.
-bool LoadOrReport(const Context& context, const std::string& path, LoadedFile& file)
-{
-    file = LoadSaveFile(path);
-    if (file.status == LoadStatus::Loaded)
-        return true;
-    for (const std::string& message : file.messages)
-        context.Error(file.status == LoadStatus::Unreadable ? message : Shown(path) + ": " + message);
-    return false;
-}
 
 // ---------------------------------------------------------------- list
 
@@ -163,7 +53,7 @@ json SlotJson(const SlotSummary& slot)
     return entry;
 }
 
-int RunList(const Context& context)
+int RunList(const CommandContext& context)
 {
     LoadedFile file;
     if (!LoadOrReport(context, context.call.positional.at(0), file))
@@ -192,7 +82,7 @@ int RunList(const Context& context)
 
 // ---------------------------------------------------------------- check
 
-int RunCheck(const Context& context)
+int RunCheck(const CommandContext& context)
 {
     const std::string& path = context.call.positional.at(0);
     const LoadedFile file = LoadSaveFile(path);
@@ -336,7 +226,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (call.positional.size() != command->arguments)
         return UsageError(err, std::string(command->name) + ": expected " + command->synopsis);
 
-    return command->run(Context{call, out, err, options});
+    return command->run(CommandContext{call, out, err, options});
 }
 
 } // namespace
