@@ -1,11 +1,16 @@
 #include "cli/PictureCommands.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include <lodepng.h>
 
@@ -77,6 +82,110 @@ std::string ExportProblem(const std::string& name, const json& record)
         return "its thumbnail is not a string";
     return std::string();
 }
+
+// Builds the pictures of many records on every core while the caller writes
+// them one by one in order. Workers stay at most a few pictures ahead of the
+// writer, so memory holds a handful of pictures, never all of them.
+class PictureBuilders
+{
+public:
+    struct Built
+    {
+        bool ok = false;
+        std::string picture;
+        std::string error;
+    };
+
+    explicit PictureBuilders(std::vector<const json*> records) : m_records(std::move(records)), m_built(m_records.size())
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned count = std::min<std::size_t>(std::min(cores, 16u), std::max<std::size_t>(m_records.size(), 1));
+        m_window = 2 * count;
+        try {
+            for (unsigned i = 0; i < count; ++i)
+                m_workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for (or none: then Take builds itself).
+        }
+    }
+
+    ~PictureBuilders()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+
+    PictureBuilders(const PictureBuilders&) = delete;
+    PictureBuilders& operator=(const PictureBuilders&) = delete;
+
+    // The picture of record `index`; called for 0, 1, 2, ... in order.
+    Built Take(std::size_t index)
+    {
+        if (m_workers.empty())
+            return Build(index);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_built[index].has_value(); });
+        Built built = std::move(*m_built[index]);
+        m_built[index].reset();
+        m_taken = index + 1;
+        lock.unlock();
+        m_changed.notify_all();
+        return built;
+    }
+
+private:
+    Built Build(std::size_t index) const
+    {
+        Built built;
+        try {
+            built.ok = BuildPictureForRecord(*m_records[index], built.picture, built.error);
+        } catch (const std::exception& failure) {
+            built.ok = false;
+            built.error = CutForDisplay(failure.what());
+        } catch (...) {
+            built.ok = false;
+            built.error = "unexpected failure";
+        }
+        return built;
+    }
+
+    void Work()
+    {
+        for (;;) {
+            std::size_t index;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_stop || m_next >= m_records.size() || m_next < m_taken + m_window;
+                });
+                if (m_stop || m_next >= m_records.size())
+                    return;
+                index = m_next++;
+            }
+            Built built = Build(index);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_built[index] = std::move(built);
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const std::vector<const json*> m_records;
+    std::vector<std::optional<Built>> m_built;
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_next = 0;
+    std::size_t m_taken = 0;
+    std::size_t m_window = 2;
+    bool m_stop = false;
+};
 
 } // namespace
 
@@ -204,21 +313,29 @@ int RunExportAll(const CommandContext& context)
         return kExitFailed;
     }
 
+    std::vector<const json*> records;
+    records.reserve(plan.size());
+    for (const Planned& entry : plan)
+        records.push_back(&dictionary.at(entry.key));
+    PictureBuilders builders(std::move(records));
+
     ProgressLine progress(context, plan.size());
     std::size_t written = 0, failed = 0;
-    for (const Planned& entry : plan) {
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const Planned& entry = plan[i];
         progress.Update(written + failed);
-        std::string picture, why;
-        if (!BuildPictureForRecord(dictionary.at(entry.key), picture, why)) {
+        const PictureBuilders::Built built = builders.Take(i);
+        if (!built.ok) {
             progress.Finish();
             ++failed;
-            context.Error((skipBroken ? "skipping slot " : "cannot export slot ") + Shown(entry.key) + ": " + why);
+            context.Error((skipBroken ? "skipping slot " : "cannot export slot ") + Shown(entry.key) + ": " +
+                          built.error);
             if (!skipBroken)
                 break;
             continue;
         }
         const fs::path target = folder / entry.fileName;
-        const SafeWriteResult result = WriteFileSafely(target, picture);
+        const SafeWriteResult result = WriteFileSafely(target, built.picture);
         if (!result.ok) {
             progress.Finish();
             context.Error("cannot write " + Shown(target.string()) + ": " + result.error);
