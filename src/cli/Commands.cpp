@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CommandSupport.h"
+#include "cli/PictureCommands.h"
 #include "cli/SlotSummary.h"
 #include "document/FileBytes.h"
 #include "document/SaveFile.h"
@@ -146,6 +147,33 @@ const std::vector<Command>& Commands()
          "Exit status: 0 the file is fine, 1 it is refused or cannot be read,\n"
          "2 it loads with warnings.\n",
          {}, 1, RunCheck},
+        {"export", "[--force] FILE SLOT OUT.png",
+         "Writes one slot as a costume picture, as the editor's export does: a PNG\n"
+         "of the thumbnail carrying the parameters, the allowR15Mode flag and the\n"
+         "thumbnail in three zTXt texts, which the editor's overwrite reads back.\n"
+         "SLOT is the slot's exact name, or its name as list shows it.\n"
+         "\n"
+         "  --force  replace OUT.png if it exists (otherwise it is left alone)\n",
+         {"--force"}, 3, RunExport},
+        {"export-all", "[--force] [--skip-broken] FILE DIR",
+         "Writes every slot as a costume picture into DIR (made if missing), one\n"
+         "file per slot, named after the slot: characters that some file system\n"
+         "refuses become '_', long names are cut, and names that would clash get\n"
+         "-2, -3, ... Prints one line per picture: file name, tab, slot name.\n"
+         "Nothing is written when a picture is already there or a slot cannot be\n"
+         "exported (no thumbnail, no boolean allowR15Mode, ...).\n"
+         "\n"
+         "  --force        replace pictures that already exist\n"
+         "  --skip-broken  export the other slots, report the ones left out, and\n"
+         "                 exit with status 1\n",
+         {"--force", "--skip-broken"}, 2, RunExportAll},
+        {"import", "FILE SLOT IN.png",
+         "Overwrites one slot from a costume picture, as the editor's overwrite\n"
+         "does: its parameters, allowR15Mode flag and thumbnail are replaced by the\n"
+         "picture's, other members of the slot stay. The save file is then written\n"
+         "safely, after its previous content has been copied to FILE.bak. Slot\n"
+         "names are kept as they are. Nothing is written when anything fails.\n",
+         {}, 3, RunImport},
     };
     return commands;
 }
