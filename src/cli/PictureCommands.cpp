@@ -96,10 +96,11 @@ private:
 };
 
 // What keeps the editor from exporting this record, or empty when nothing
-// does that can be seen without building the picture.
-std::string ExportProblem(const std::string& name, const json& record)
+// does that can be seen without building the picture. decodePicture: also
+// decode the thumbnail, not just its header.
+std::string ExportProblem(const std::string& name, const json& record, bool decodePicture)
 {
-    const SlotSummary slot = SummariseSlot(name, record, /*decodePicture=*/false);
+    const SlotSummary slot = SummariseSlot(name, record, decodePicture);
     if (!slot.problems.empty())
         return slot.problems.front();
     if (slot.thumbnailProblem == "none")
@@ -217,7 +218,7 @@ private:
 
 bool BuildPictureForRecord(const json& record, std::string& picture, std::string& error)
 {
-    const std::string problem = ExportProblem(std::string(), record);
+    const std::string problem = ExportProblem(std::string(), record, /*decodePicture=*/false);
     if (!problem.empty()) {
         error = problem;
         return false;
@@ -299,8 +300,9 @@ int RunExportAll(const CommandContext& context)
         return kExitFailed;
     }
 
-    // Everything that can be known before writing is checked first, so that a
-    // refusal leaves the folder exactly as it was.
+    // Everything that can be known before writing is checked first, the
+    // thumbnails decoded too, so that a refusal leaves the folder as it was;
+    // only the system (a full disk, say) can still stop the run halfway.
     struct Planned
     {
         std::string key;
@@ -310,7 +312,7 @@ int RunExportAll(const CommandContext& context)
     std::size_t unexportable = 0, occupied = 0;
     PictureFileNamer namer;
     for (const std::string& key : SlotNames(dictionary)) {
-        const std::string problem = ExportProblem(key, dictionary.at(key));
+        const std::string problem = ExportProblem(key, dictionary.at(key), /*decodePicture=*/true);
         if (!problem.empty()) {
             ++unexportable;
             context.Error((skipBroken ? "skipping slot " : "cannot export slot ") + Shown(key) + ": " + problem);

@@ -194,6 +194,8 @@ TEST(CostumeToolPictures, SkipBrokenExportsTheOtherSlots)
 TEST(CostumeToolPictures, EveryRefusalLeavesEveryFileUntouched)
 {
     const std::string thumbnail = QuadrantPngBase64(2, 2, kRed, kGreen, kBlue, kWhite);
+    const std::string png = QuadrantPng(2, 2, kRed, kGreen, kBlue, kWhite);
+    const std::string truncated = EncodeBase64(reinterpret_cast<const std::uint8_t*>(png.data()), 40);
     const std::string goodPicture = PngWithTexts({{"cPRp", R"({"characterKind":4})"}, {"rJHo", "0"}, {"tMNl", thumbnail}});
     struct Case
     {
@@ -204,6 +206,8 @@ TEST(CostumeToolPictures, EveryRefusalLeavesEveryFileUntouched)
     const Case cases[] = {
         {"a slot without thumbnail", {"export-all", "@/costume.sav", "@/new-folder"},
          "cannot export slot new: it has no thumbnail"},
+        {"a thumbnail that does not decode", {"export-all", "--force", "@/costume.sav", "@/pictures"},
+         "cannot export slot truncated: thumbnail is not a readable PNG"},
         {"a picture already there", {"export-all", "--skip-broken", "@/costume.sav", "@/pictures"},
          "pictures/good.png already exists"},
         {"the folder is a file", {"export-all", "@/costume.sav", "@/costume.sav"}, "is not a folder"},
@@ -228,7 +232,8 @@ TEST(CostumeToolPictures, EveryRefusalLeavesEveryFileUntouched)
         dir.Write("costume.sav",
                   SaveFileText(InnerDocument({{"good", CostumeRecord({{"characterKind", 1}}, true, thumbnail)},
                                               {"new", CostumeRecord({{"characterKind", 0}})},
-                                              {"number", 5}})));
+                                              {"number", 5},
+                                              {"truncated", CostumeRecord(json::object(), true, truncated)}})));
         dir.Write("refused.sav", R"({"keys":["Costume"],"values":["{}"]})");
         dir.Write("pictures/good.png", "an older picture");
         dir.Write("good-picture.png", goodPicture);
