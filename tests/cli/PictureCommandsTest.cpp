@@ -225,6 +225,8 @@ TEST(CostumeToolPictures, EveryRefusalLeavesEveryFileUntouched)
         {"import into a number", {"import", "@/costume.sav", "number", "@/good-picture.png"}, "type_error"},
         {"import into a refused file", {"import", "@/refused.sav", "good", "@/good-picture.png"}, "Not Costume Data"},
         {"import of a folder", {"import", "@/costume.sav", "good", "@/pictures"}, "it is a folder"},
+        {"import without its safety copy", {"import", "@/costume.sav", "good", "@/good-picture.png"},
+         "cannot make the safety copy"},
         {"import of nothing", {"import", "@/costume.sav", "good", "@/missing.png"}, "No such file or directory"},
     };
     for (const Case& c : cases) {
@@ -236,6 +238,8 @@ TEST(CostumeToolPictures, EveryRefusalLeavesEveryFileUntouched)
                                               {"truncated", CostumeRecord(json::object(), true, truncated)}})));
         dir.Write("refused.sav", R"({"keys":["Costume"],"values":["{}"]})");
         dir.Write("pictures/good.png", "an older picture");
+        // A folder where the safety copy would go: the copy fails, so the save must not happen.
+        dir.Write("costume.sav.bak/keep", "");
         dir.Write("good-picture.png", goodPicture);
         dir.Write("two.png", PngWithTexts({{"cPRp", "{}"}, {"rJHo", "1"}}));
         dir.Write("broken-json.png", PngWithTexts({{"cPRp", "{"}, {"rJHo", "1"}, {"tMNl", thumbnail}}));
