@@ -172,7 +172,8 @@ const std::vector<Command>& Commands()
          "does: its parameters, allowR15Mode flag and thumbnail are replaced by the\n"
          "picture's, other members of the slot stay. The save file is then written\n"
          "safely, after its previous content has been copied to FILE.bak. Slot\n"
-         "names are kept as they are. Nothing is written when anything fails.\n",
+         "names are kept as they are. Nothing is written when anything fails.\n"
+         "SLOT is the slot's exact name, or its name as list shows it.\n",
          {}, 3, RunImport},
     };
     return commands;

@@ -252,6 +252,9 @@ TEST(CostumeTool, CommandLine)
         {{"list", "a", "b"}, kExitUsage, "", "costume-tool: list: expected"},
         {{"check", "--json", "a"}, kExitUsage, "", "costume-tool: check: unknown option --json"},
         {{"list", "--", "--help"}, kExitFailed, "", "costume-tool: cannot read --help"},
+        {{"export-all", "--help"}, kExitOk, "Usage: costume-tool export-all [--force] [--skip-broken] FILE DIR", ""},
+        {{"export", "f", "slot"}, kExitUsage, "", "costume-tool: export: expected [--force] FILE SLOT OUT.png"},
+        {{"import", "--force", "f", "slot", "in.png"}, kExitUsage, "", "costume-tool: import: unknown option --force"},
     };
     for (const Case& c : cases) {
         const ToolRun run = Tool(c.args);
