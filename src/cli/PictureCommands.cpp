@@ -18,6 +18,7 @@
 #include "cli/SlotSummary.h"
 #include "document/FileBytes.h"
 #include "document/SafeFileWrite.h"
+#include "document/SaveBackup.h"
 #include "document/SaveFile.h"
 #include "document/SlotNaming.h"
 #include "image/CostumePicture.h"
@@ -26,33 +27,6 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Writes the save file after copying what is there now beside it, under its
-// name with ".bak" added (beside the file a symbolic link points to), so that
-// the copy holds the file from before this change. A failed copy stops the
-// save before the file is touched.
-SafeWriteResult SaveWithSafetyCopy(const fs::path& target, std::string_view text)
-{
-    const fs::path real = ResolveTarget(target);
-    std::string why;
-    if (CheckRegularFile(real, why)) {
-        fs::path copyPath = real;
-        copyPath += ".bak";
-        std::string old;
-        SafeWriteResult copy;
-        if (!ReadFileBytes(real, old))
-            copy.error = "cannot read it";
-        else
-            copy = WriteFileSafely(copyPath, old);
-        if (!copy.ok) {
-            copy.ok = false;
-            copy.replaced = false;
-            copy.error = "cannot make the safety copy " + Shown(copyPath.string()) + ": " + copy.error;
-            return copy;
-        }
-    }
-    return WriteFileSafely(target, text);
-}
 
 // Something is at the path, even a link that points nowhere.
 bool Occupied(const fs::path& path)
@@ -430,7 +404,9 @@ int RunImport(const CommandContext& context)
         return kExitFailed;
     }
 
-    const SafeWriteResult saved = SaveWithSafetyCopy(filePath, text);
+    // Each run is its own session: the copy always holds the file from before it.
+    bool safetyCopyMade = false;
+    const SafeWriteResult saved = SaveWithSafetyCopy(filePath, text, safetyCopyMade);
     if (!saved.ok) {
         context.Error("cannot save " + Shown(filePath) + ": " + saved.error +
                       (saved.replaced ? " (the new file may not be on disk yet)" : ""));

@@ -226,7 +226,7 @@ TEST(CostumeToolPictures, EveryRefusalLeavesEveryFileUntouched)
         {"import into a refused file", {"import", "@/refused.sav", "good", "@/good-picture.png"}, "Not Costume Data"},
         {"import of a folder", {"import", "@/costume.sav", "good", "@/pictures"}, "it is a folder"},
         {"import without its safety copy", {"import", "@/costume.sav", "good", "@/good-picture.png"},
-         "cannot make the safety copy"},
+         "Cannot make the safety copy"},
         {"import of nothing", {"import", "@/costume.sav", "good", "@/missing.png"}, "No such file or directory"},
     };
     for (const Case& c : cases) {
