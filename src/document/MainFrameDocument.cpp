@@ -25,7 +25,12 @@ bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString
         return false;
     }
 
-    m_fileMenu->Enable(wxID_SAVE, false);
+    // Save writes the main document alone; loading the import document must
+    // neither block the user's edits from being saved nor offer to save an
+    // empty document.
+    const bool mainDocument = data == &m_costumeData;
+    if (mainDocument)
+        m_fileMenu->Enable(wxID_SAVE, false);
     wxLogStatus(this, "Loading Costume Save Data");
 
     // Decode everything before touching the document, so a fault in the inner
@@ -43,10 +48,10 @@ bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString
 
     *data = std::move(loaded);
     AppendSlotKeys(list, names);
-    if (data == &m_costumeData)
+    if (mainDocument) {
         m_backupMade = false;
-
-    m_fileMenu->Enable(wxID_SAVE, true);
+        m_fileMenu->Enable(wxID_SAVE, true);
+    }
     wxLogStatus(this, "Costume Save Data Loaded");
     return true;
 }

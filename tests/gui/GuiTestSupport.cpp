@@ -4,6 +4,7 @@
 #include <wx/notebook.h>
 #include <wx/stopwatch.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 FileDialogAnswers::FileDialogAnswers(std::vector<wxString> answers) : m_answers(std::move(answers))
 {
@@ -62,6 +63,36 @@ void MainFrameTestAccess::Command(int menuId) const
     frame.ProcessWindowEvent(event);
 }
 
+std::vector<wxString> MainFrameTestAccess::ImportNames() const
+{
+    std::vector<wxString> names;
+    for (unsigned i = 0; i < ImportList()->GetCount(); ++i)
+        names.push_back(ImportList()->GetString(i));
+    return names;
+}
+
+void MainFrameTestAccess::SelectImportSlot(int index) const
+{
+    wxListBox* list = ImportList();
+    list->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(index);
+    event.SetString(list->GetString(index));
+    list->ProcessWindowEvent(event);
+}
+
+void MainFrameTestAccess::Press(wxButton* button) const
+{
+    if (!button->IsEnabled()) {
+        ADD_FAILURE() << "button \"" << button->GetLabel() << "\" is disabled";
+        return;
+    }
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
 wxFileDropTarget* MainFrameTestAccess::DropTarget(DropPlace place) const
 {
     wxWindow* window = &frame;
@@ -99,6 +130,30 @@ void PumpEvents(int milliseconds)
         wxTheApp->ProcessIdle();
         wxMilliSleep(5);
     } while (watch.Time() < milliseconds);
+}
+
+bool ClickListRow(wxListBox* list, int index)
+{
+    // The toolkit measures new rows when it is idle.
+    PumpEvents(100);
+    // The rows the list reports at each height; click the middle of the wanted one.
+    int first = -1, last = -1;
+    for (int y = 0; y < list->GetClientSize().y; ++y) {
+        if (list->HitTest(wxPoint(10, y)) == index) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    if (first < 0)
+        return false;
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(list->ClientToScreen(wxPoint(10, (first + last) / 2)));
+    // Far enough from an earlier click that the two do not make a double click.
+    PumpEvents(600);
+    simulator.MouseClick();
+    PumpEvents(150);
+    return true;
 }
 
 void FrameTest::SetUp()

@@ -138,10 +138,23 @@ struct MainFrameTestAccess
     // Selects an entry as a click would, through the list's event.
     void SelectSlot(int index) const;
     void Command(int menuId) const;
+
+    // The import view.
+    const wxString& ShownImportSlot() const { return frame.m_shownImportSlotName; }
+    std::vector<wxString> ImportNames() const;
+    // Selects an import entry as a click would, through the list's event.
+    void SelectImportSlot(int index) const;
+    // Clicks a button; clicking a disabled one fails the test, as it could not happen.
+    void Press(wxButton* button) const;
 };
 
 // Processes pending events for a while, so paints and layouts happen.
 void PumpEvents(int milliseconds = 100);
+
+// Clicks an entry of a list on screen with the real pointer, so that the
+// click goes the whole way through the toolkit. The window must be shown.
+// False when the entry is not visible.
+bool ClickListRow(wxListBox* list, int index);
 
 // Each test gets a fresh profile folder in USERPROFILE and deletes its windows.
 class FrameTest : public ::testing::Test
