@@ -112,6 +112,9 @@ private:
     // Overwriting the shown slot from a picture the user chose (dialog or
     // drop; image/MainFrameOverwrite.cpp).
     void OverwriteShownSlotFromFile(const wxString& path);
+    // Opening an import file the user chose (dialog or drop;
+    // view/MainFrameTransfer.cpp).
+    void OpenImportFile(const wxString& path);
     void InstallDropTargets();
     void ApplyDrop(const DropDecision& decision);
     void OnOpenFile(wxCommandEvent& event);

@@ -58,7 +58,7 @@ void MainFrame::ApplyDrop(const DropDecision& decision)
         OpenChosenMainFile(path);
         break;
     case DropAction::OpenImportFile:
-        // TODO(issue 12): open as the import file once the Transfer page can.
+        OpenImportFile(path);
         break;
     case DropAction::OverwriteShownSlot:
         OverwriteShownSlotFromFile(path);

@@ -48,6 +48,11 @@ void MainFrame::OnOpenImportFile(wxCommandEvent&)
     const wxString path = OpenCostumeFileDialog(this);
     if (path.empty())
         return;
+    OpenImportFile(path);
+}
+
+void MainFrame::OpenImportFile(const wxString& path)
+{
     try {
         m_transferButton->Disable();
         ClearImportThumbnail();
@@ -145,6 +150,7 @@ void MainFrame::TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainD
     const std::string name = NextFreeSlotName("Import", counter, mainData->dictionary);
     mainData->dictionary[name] = std::move(record);
     m_slotNameCounter = counter;
+    MarkChanged();
 
     // With nothing selected the new entry goes to the end, as Add puts it.
     const int count = static_cast<int>(mainList->GetCount());

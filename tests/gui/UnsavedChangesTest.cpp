@@ -60,6 +60,7 @@ protected:
     }
 
     std::filesystem::path m_saveFile;
+    wxString m_importFile;
 };
 
 TEST_F(UnsavedChangesTest, WithoutChangesCloseAndOpenAskNothing)
@@ -147,7 +148,25 @@ TEST_F(UnsavedChangesTest, EveryCommandThatChangesTheDocumentMarksIt)
         {"a move up", [](const MainFrameTestAccess& ui) { ui.SelectSlot(1); ui.Command(ID_MOVE_SLOT_UP); }, true},
         {"a move up at the top",
          [](const MainFrameTestAccess& ui) { ui.SelectSlot(0); ui.Command(ID_MOVE_SLOT_UP); }, false},
+        {"opening an import file and showing its slot",
+         [this](const MainFrameTestAccess& ui) {
+             ui.Drop(DropPlace::TransferPage, {m_importFile});
+             ui.SelectImportSlot(0);
+         },
+         false},
+        {"a transfer",
+         [this](const MainFrameTestAccess& ui) {
+             ui.Drop(DropPlace::TransferPage, {m_importFile});
+             ui.SelectImportSlot(0);
+             ui.Press(ui.Transfer());
+         },
+         true},
     };
+    // Only a slot whose thumbnail shows can be transferred.
+    const json shownRecord = CostumeRecord({{"characterKind", 3}}, true,
+                                           QuadrantPngBase64(4, 4, {1, 2, 3, 255}, {1, 2, 3, 255},
+                                                             {1, 2, 3, 255}, {1, 2, 3, 255}));
+    m_importFile = WriteFile("import.sav", SaveFileText(InnerDocument({{"in", shownRecord}})));
     for (const Case& c : cases) {
         const wxString path = wxString::FromUTF8(m_saveFile.u8string());
         Access().Drop(DropPlace::Window, {path}); // reopen: no changes
@@ -182,6 +201,24 @@ TEST_F(UnsavedChangesTest, DroppedSaveFileOpensLikeFileOpen)
                   ExpectBox("Unsaved Changes", "Save changes to other.sav before closing?", wxID_NO),
                   ExpectBox("Incorrect File", "Not Costume Data"));
     EXPECT_FALSE(Access().SaveEnabled());
+}
+
+TEST_F(UnsavedChangesTest, SaveFileDroppedOnTheTransferPageOpensAsTheImportFile)
+{
+    const wxString import = WriteFile("import.sav", SaveFileText(InnerDocument({{"in", kRecord}, {"out", kRecord}})));
+    m_frame->MarkChanged(); // an import never asks about the main document
+    EXPECT_TRUE(Access().Drop(DropPlace::TransferPage, {import}));
+    EXPECT_EQ(Access().ImportNames(), (std::vector<wxString>{"in", "out"}));
+    EXPECT_EQ(Access().ImportLabel()->GetLabel(), "import.sav");
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"first", "second"}));
+    EXPECT_EQ(Access().FilePath(), wxString::FromUTF8(m_saveFile.u8string()));
+    EXPECT_TRUE(Access().SaveEnabled());
+
+    // The same refusals as "Open costume.sav to import from".
+    const wxString refused = WriteFile("refused.sav", json{{"keys", {"Costume"}}, {"values", {"{}"}}}.dump());
+    wxTEST_DIALOG(Access().Drop(DropPlace::TransferPage, {refused}), ExpectBox("Incorrect File", "Not Costume Data"));
+    EXPECT_TRUE(Access().ImportNames().empty());
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"first", "second"}));
 }
 
 TEST_F(UnsavedChangesTest, DroppedPictureOverwritesTheShownSlotLikeOverwrite)

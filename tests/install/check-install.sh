@@ -16,6 +16,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
   bin/costume-editor
+  bin/costume-tool
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
   share/icons/hicolor/scalable/apps/$id.svg
@@ -27,6 +28,7 @@ for f in "${expected[@]}"; do
   [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$prefix/bin/costume-editor" ] || fail "bin/costume-editor is not executable"
+[ -x "$prefix/bin/costume-tool" ] || fail "bin/costume-tool is not executable"
 for size in 16 24 32 48 64 128 256; do
   file "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" \
     | grep -q "PNG image data, $size x $size" || fail "icon ${size}x${size} has the wrong size"
