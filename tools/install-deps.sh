@@ -4,9 +4,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libx11-dev
+  libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libsimdjson-dev libx11-dev
   libgtest-dev googletest
   xvfb xauth
+  python3 xdotool
 )
 
 missing=()

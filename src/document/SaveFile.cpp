@@ -3,17 +3,70 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "document/FastJson.h"
+
 using nlohmann::json;
+
+namespace {
+
+// The library's document builder with the nesting limit. The limit is checked
+// at the same events and depths as a parser callback would see them, so the
+// library reports the same first fault; unlike a callback parser, this stays
+// linear in the number of members of one object.
+class DepthLimitedBuilder
+{
+public:
+    explicit DepthLimitedBuilder(json& result) : m_builder(result) {}
+
+    bool null() { return Check(m_depth) && m_builder.null(); }
+    bool boolean(bool value) { return Check(m_depth) && m_builder.boolean(value); }
+    bool number_integer(json::number_integer_t value) { return Check(m_depth) && m_builder.number_integer(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return Check(m_depth) && m_builder.number_unsigned(value); }
+    bool number_float(json::number_float_t value, const json::string_t& text)
+    {
+        return Check(m_depth) && m_builder.number_float(value, text);
+    }
+    bool string(json::string_t& value) { return Check(m_depth) && m_builder.string(value); }
+    bool binary(json::binary_t& value) { return Check(m_depth) && m_builder.binary(value); }
+    bool start_object(std::size_t size) { return Check(m_depth++) && m_builder.start_object(size); }
+    bool key(json::string_t& value) { return Check(m_depth) && m_builder.key(value); }
+    bool end_object() { --m_depth; return m_builder.end_object(); }
+    bool start_array(std::size_t size) { return Check(m_depth++) && m_builder.start_array(size); }
+    bool end_array() { --m_depth; return m_builder.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
+    {
+        return m_builder.parse_error(position, token, error);
+    }
+
+private:
+    static bool Check(int depth)
+    {
+        if (depth > kMaxJsonDepth)
+            throw std::runtime_error("JSON nesting is deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> m_builder;
+    int m_depth = 0;
+};
+
+// The library's own parser: its result and its error texts are the reference.
+json ParseJsonWithLibrary(const std::string& text)
+{
+    json result;
+    DepthLimitedBuilder builder(result);
+    json::sax_parse(text, &builder, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/false);
+    return result;
+}
+
+} // namespace
 
 json ParseJsonText(const std::string& text)
 {
-    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxJsonDepth)
-            throw std::runtime_error("JSON nesting is deeper than " + std::to_string(kMaxJsonDepth) +
-                                     " levels");
-        return true;
-    };
-    return json::parse(text, limitDepth, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    if (auto value = ParseJsonFast(text, kMaxJsonDepth))
+        return std::move(*value);
+    return ParseJsonWithLibrary(text);
 }
 
 std::optional<std::string> FindRefusal(const json& outer)

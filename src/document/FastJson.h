@@ -1,0 +1,23 @@
+#pragma once
+
+// A fast front end for the JSON library: parses with simdjson and builds the
+// same nlohmann::json value the library's own parser would. It decides only
+// documents it can prove equal; for anything else (every error included) it
+// returns nothing, and the caller parses with the library, which then gives
+// the library's own result or error text.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// Bytes a buffer needs beyond its text so that it can be parsed where it lies.
+// A std::string whose capacity leaves this much room is parsed without a copy;
+// long strings in a parsed document are given this room, so that JSON text
+// kept inside a string (the inner layer of a save file) is parsed in place.
+inline constexpr std::size_t kJsonPadding = 64;
+
+// The value of the text, or nothing when the fast path cannot decide. Values
+// nested more than maxDepth levels below the top are left to the library.
+std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth);
