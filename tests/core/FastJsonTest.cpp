@@ -1,0 +1,237 @@
+// The fast JSON front end against the JSON library's own parser: for every
+// text the editor's parse gives the library's value (with the same number
+// kinds) or the library's error text.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/FastJson.h"
+#include "document/SaveFile.h"
+#include "support/Fixtures.h"
+
+using nlohmann::json;
+
+namespace {
+
+// The reference: the library's parser with the nesting limit as a callback.
+json ReferenceParse(const std::string& text)
+{
+    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxJsonDepth)
+            throw std::runtime_error("JSON nesting is deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return true;
+    };
+    return json::parse(text, limitDepth, true, false);
+}
+
+// A value with the kind of every number and string spelled out: the
+// library's == holds 1 (unsigned) equal to 1 (signed) and 1.0.
+void Describe(const json& value, std::string& out)
+{
+    switch (value.type()) {
+    case json::value_t::object:
+        out += '{';
+        for (const auto& member : value.items()) {
+            out += json(member.key()).dump() + ':';
+            Describe(member.value(), out);
+            out += ',';
+        }
+        out += '}';
+        break;
+    case json::value_t::array:
+        out += '[';
+        for (const json& element : value) {
+            Describe(element, out);
+            out += ',';
+        }
+        out += ']';
+        break;
+    default:
+        out += std::string(value.type_name()) + '/' + std::to_string(static_cast<int>(value.type())) + ':' +
+               value.dump();
+    }
+}
+
+std::string Describe(const json& value)
+{
+    std::string out;
+    Describe(value, out);
+    return out;
+}
+
+// "value " + description, or "error " + the exception's kind and text.
+std::string Outcome(const std::string& text, json (*parse)(const std::string&))
+{
+    try {
+        return "value " + Describe(parse(text));
+    } catch (const json::parse_error& error) {
+        return std::string("parse_error ") + error.what();
+    } catch (const std::exception& error) {
+        return std::string("error ") + error.what();
+    }
+}
+
+std::string Nested(int levels, const std::string& open, const std::string& middle, const std::string& close)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += open;
+    text += middle;
+    for (int i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+
+struct Case
+{
+    std::string text;
+    bool fast; // decided by the fast path, not handed to the library
+};
+
+std::vector<Case> Cases()
+{
+    const std::string longText(10000, 'x');
+    return {
+        // numbers of every kind
+        {"[0, -0, 1, -1, 7, -7, 1.0, -0.0, 0.5, 1e2, 1E+2, 1e-2, 2.5E-3]", true},
+        {"[9223372036854775807, 9223372036854775808, 18446744073709551615, -9223372036854775808]", true},
+        {"[18446744073709551616, -9223372036854775809, 123456789012345678901234567890]", true},
+        {"[1e308, 1.7976931348623157e308, 2.2250738585072014e-308, 4.9e-324, 0.30000000000000004]", true},
+        {"[123.456e-7, 100000000000000000000000.5, -1.5e+10, 3.141592653589793238462643383279]", true},
+        {"{\"a\": 1e400}", false},
+        {"[-1e400]", false},
+        {"[1e-400]", false},
+        {"[" + std::string(400, '9') + "]", false},
+        {"[01]", false}, {"[1.]", false}, {"[.5]", false}, {"[+1]", false}, {"[-]", false},
+        {"[1e]", false}, {"[1e+]", false}, {"[--1]", false}, {"[0x10]", false}, {"[NaN]", false},
+        {"[Infinity]", false}, {"[1.5e3.2]", false}, {"[1a]", false}, {"[- 1]", false}, {"[1 .5]", false},
+        // literals
+        {"[true, false, null]", true},
+        {"[tru]", false}, {"[truex]", false}, {"[nul]", false}, {"[truefalse]", false}, {"[True]", false},
+        {"[null1]", false},
+        // strings, escapes and Unicode
+        {"[\"\", \"abc\", \"a b\", \"\\\"\\\\\\/\\b\\f\\n\\r\\t\"]", true},
+        {"[\"\\u0000\", \"\\u0041\\u00e9\\u20AC\", \"\\ud83d\\ude00\", \"\\uD83D\\uDE00x\"]", true},
+        {"[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\", \"\xef\xbf\xbf\"]", true},
+        {"[\"" + longText + "\\n" + longText + "\"]", true},
+        {"[\"" + longText + "\"]", true},
+        {"[\"\\\\\", \"\\\\\\\"\", \"a\\\\\\\\\"]", true},
+        {"[\"\\ud800\"]", false}, {"[\"\\udc00\"]", false}, {"[\"\\ud800\\u0041\"]", false},
+        {"[\"\\ud800x\"]", false}, {"[\"\\x41\"]", false}, {"[\"\\u12\"]", false}, {"[\"\\u12G4\"]", false},
+        {"[\"\\'\"]", false}, {"[\"a\x01\"]", false}, {"[\"a\tb\"]", false}, {"[\"a\nb\"]", false},
+        {"[\"\x1f\"]", false}, {"[\"\xff\"]", false}, {"[\"\xc0\xaf\"]", false}, {"[\"\xed\xa0\x80\"]", false},
+        {"[\"\xe2\x82\"]", false}, {"[\"\xf4\x90\x80\x80\"]", false}, {"[\"\x80\"]", false},
+        {"[\"abc]", false}, {"[\"abc\\\"]", false},
+        // objects and arrays
+        {"{}", true}, {"[]", true}, {" \t\r\n{ \"a\" : [ 1 , { } , [ ] ] } \n", true},
+        {"{\"b\":1,\"a\":2,\"c\":{\"z\":[],\"y\":{}}}", true},
+        {"{\"a\":1,\"a\":2}", true},
+        {"{\"b\":1,\"a\":{\"x\":1},\"b\":3,\"a\":[2]}", true},
+        {"{\"\\u0061\":1,\"a\":2}", true},
+        {"{\"\\u0000\":null,\"\":0}", true},
+        {"[1,]", false}, {"{\"a\":1,}", false}, {"[1 2]", false}, {"{\"a\" 1}", false}, {"{\"a\":}", false},
+        {"[1}", false}, {"{\"a\":1]", false}, {"[1", false}, {"{\"a\":1", false}, {"[1]]", false},
+        {"{}}", false}, {"{}{}", false}, {"[] x", false}, {"[],", false}, {"{1:2}", false},
+        {"{\"a\":1 \"b\":2}", false}, {"[,1]", false}, {"{,}", false}, {"[\"a\":1]", false},
+        {"{\"a\",\"b\"}", false}, {"]", false}, {"}", false}, {"[[]", false}, {"[]]", false},
+        {"[{]}", false}, {"{\"a\":[}]", false}, {"{\"a\":{\"b\":1]}", false}, {"[1]}", false},
+        // what surrounds the value
+        {"", false}, {"   ", false}, {"\xEF\xBB\xBF[1]", false}, {"\f[1]", false}, {"[1]\f", false},
+        {"[1]\v", false}, {"/* c */ [1]", false}, {"[1] // c", false}, {"[1]\n\n", true},
+        // values at the top that are not containers
+        {"5", false}, {"\"s\"", false}, {"null", false}, {"true", false}, {"-0", false}, {"1 2", false},
+        // nesting at and beyond the limit
+        {Nested(512, "[", "", "]"), true},
+        {Nested(512, "[", "1", "]"), true},
+        {Nested(513, "[", "", "]"), true},
+        {Nested(513, "[", "1", "]"), false},
+        {Nested(514, "[", "", "]"), false},
+        {Nested(511, "{\"a\":", "{}", "}"), true},
+        {Nested(512, "{\"a\":", "{}", "}"), true},
+        {Nested(512, "{\"a\":", "1", "}"), true},
+        {Nested(513, "{\"a\":", "1", "}"), false},
+        {Nested(100000, "[", "", "]"), false},
+        {Nested(100000, "[", "", ""), false},
+        {"[1," + Nested(600, "[", "", "]") + ", x]", false},
+        {"[x, " + Nested(600, "[", "", "]") + "]", false},
+    };
+}
+
+std::string Printable(const std::string& text)
+{
+    std::string shown = text.size() > 120 ? text.substr(0, 120) + "..." : text;
+    return json(shown).dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
+} // namespace
+
+TEST(FastJson, SameValuesAndErrorsAsTheLibrary)
+{
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(Printable(c.text));
+        const std::string expected = Outcome(c.text, &ReferenceParse);
+        EXPECT_EQ(Outcome(c.text, &ParseJsonText), expected);
+
+        const std::optional<json> fast = ParseJsonFast(c.text, kMaxJsonDepth);
+        EXPECT_EQ(fast.has_value(), c.fast);
+        if (fast)
+            EXPECT_EQ("value " + Describe(*fast), expected);
+    }
+}
+
+TEST(FastJson, NulBytesAreLeftToTheLibrary)
+{
+    for (const std::string text : {std::string("[1]\0", 4), std::string("[1]\0[2]", 7), std::string("[\"a\0b\"]", 7),
+                                   std::string("{\"a\0\":1}", 8), std::string("[1,\0 2]", 7)}) {
+        SCOPED_TRACE(Printable(text));
+        EXPECT_FALSE(ParseJsonFast(text, kMaxJsonDepth).has_value());
+    }
+}
+
+TEST(FastJson, BothLayersOfASaveFileTakeTheFastPath)
+{
+    json dictionary = json::object();
+    for (int i = 0; i < 40; ++i) {
+        const json parameters = {{"characterKind", i % 3},
+                                 {"height", 1.25 + i},
+                                 {"tags", {"a b", u8"\u00e9t\u00e9", "q\"uote\\"}},
+                                 {"offset", {-1, 0u, 2.0, -0.0}},
+                                 {"empty", json::object()}};
+        dictionary["Slot" + std::to_string(i)] =
+            CostumeRecord(parameters, i % 2 == 0, std::string(5000 + i, static_cast<char>('A' + i % 26)));
+    }
+    const std::string file = SaveFileText(InnerDocument(dictionary, 3.5));
+
+    const std::optional<json> outer = ParseJsonFast(file, kMaxJsonDepth);
+    ASSERT_TRUE(outer.has_value());
+    EXPECT_EQ(Describe(*outer), Describe(ReferenceParse(file)));
+
+    // The inner text is kept with room to be parsed where it lies.
+    const std::string& innerText = outer->at("values").at(0).get_ref<const std::string&>();
+    EXPECT_GE(innerText.capacity(), innerText.size() + kJsonPadding);
+    const std::optional<json> inner = ParseJsonFast(innerText, kMaxJsonDepth);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(Describe(*inner), Describe(ReferenceParse(innerText)));
+
+    const CostumeSaveData data = DecodeCostumeSaveData(*outer);
+    EXPECT_EQ(data.dictionary, dictionary);
+    EXPECT_EQ(data.saveFileVersion, 3u);
+}
+
+TEST(FastJson, ManyMembersInOneObject)
+{
+    // A hundred thousand slots: the callback parser was quadratic here.
+    std::string text = "{";
+    for (int i = 0; i < 100000; ++i)
+        text += (i ? ",\"" : "\"") + std::to_string(i) + "\":[" + std::to_string(i) + "]";
+    text += "}";
+    const json value = ParseJsonText(text);
+    ASSERT_EQ(value.size(), 100000u);
+    EXPECT_EQ(value.at("99999").at(0), 99999u);
+    // The same length of text with a fault at its end is refused the same way.
+    text.back() = ',';
+    EXPECT_THROW(ParseJsonText(text), json::parse_error);
+}
