@@ -152,18 +152,129 @@ std::string DefaultSaveFileSuffix(char separator)
     return suffix;
 }
 
+namespace {
+
+using Serializer = nlohmann::detail::serializer<json>;
+
+// Receives the library's compact text of the inner layer and stores it as the
+// body of a JSON string, the way the library would print that text as a
+// string: the serializer never emits raw control characters, so only quotes
+// and backslashes need a backslash.
+class StringBodyOutput : public nlohmann::detail::output_adapter_protocol<char>
+{
+public:
+    explicit StringBodyOutput(std::string& out) : m_out(out) {}
+
+    void write_character(char c) override
+    {
+        if (c == '"' || c == '\\')
+            m_out.push_back('\\');
+        m_out.push_back(c);
+    }
+
+    void write_characters(const char* s, std::size_t length) override
+    {
+        const char* end = s + length;
+        while (s < end) {
+            const char* run = s;
+            while (run < end && *run != '"' && *run != '\\')
+                ++run;
+            m_out.append(s, static_cast<std::size_t>(run - s));
+            if (run == end)
+                break;
+            m_out.push_back('\\');
+            m_out.push_back(*run);
+            s = run + 1;
+        }
+    }
+
+private:
+    std::string& m_out;
+};
+
+void Dump(Serializer& serializer, const json& value)
+{
+    serializer.dump(value, /*pretty_print=*/false, /*ensure_ascii=*/false, /*indent_step=*/0);
+}
+
+// About the length of the saved text of a value, to allocate the output once.
+std::size_t EstimatedLength(const json& value)
+{
+    switch (value.type()) {
+    case json::value_t::object: {
+        std::size_t length = 2;
+        for (const auto& member : value.items())
+            length += member.key().size() + 6 + EstimatedLength(member.value());
+        return length;
+    }
+    case json::value_t::array: {
+        std::size_t length = 2;
+        for (const json& element : value)
+            length += 1 + EstimatedLength(element);
+        return length;
+    }
+    case json::value_t::string:
+        return value.get_ref<const std::string&>().size() + 4;
+    default:
+        return 24;
+    }
+}
+
+} // namespace
+
 std::string SerialiseSaveFile(const CostumeSaveData& data)
 {
+    // The members of both layers, in key order, with placeholders for the two
+    // big ones: the dictionary and the inner text are written straight into
+    // the output instead of being copied into these documents first.
     json inner = data.otherInnerMembers.is_object() ? data.otherInnerMembers : json::object();
     inner["saveFileVersion"] = data.saveFileVersion;
-    inner["dictionary"] = data.dictionary;
+    inner["dictionary"] = nullptr;
 
     json outer = data.otherOuterMembers.is_object() ? data.otherOuterMembers : json::object();
     outer["keys"] = json::array({"costume"});
-    json values = json::array({inner.dump()});
+    json values = json::array({nullptr});
     if (data.otherValues.is_array())
         for (const json& value : data.otherValues)
             values.push_back(value);
     outer["values"] = std::move(values);
-    return outer.dump();
+
+    std::string text;
+    text.reserve(EstimatedLength(data.dictionary) + EstimatedLength(inner) + EstimatedLength(outer) + 64);
+    Serializer plain(nlohmann::detail::output_adapter<char, std::string>(text), ' ');
+    Serializer nested(std::make_shared<StringBodyOutput>(text), ' ');
+
+    text += '{';
+    bool firstOuter = true;
+    for (const auto& outerMember : outer.items()) {
+        if (!firstOuter)
+            text += ',';
+        firstOuter = false;
+        Dump(plain, json(outerMember.key()));
+        text += ':';
+        if (outerMember.key() != "values") {
+            Dump(plain, outerMember.value());
+            continue;
+        }
+        // values: the inner layer as a string, then the elements kept.
+        text += "[\"{";
+        bool firstInner = true;
+        for (const auto& innerMember : inner.items()) {
+            if (!firstInner)
+                text += ',';
+            firstInner = false;
+            Dump(nested, json(innerMember.key()));
+            text += ':';
+            Dump(nested, innerMember.key() == "dictionary" ? data.dictionary : innerMember.value());
+        }
+        text += "}\"";
+        const json& kept = outerMember.value();
+        for (std::size_t i = 1; i < kept.size(); ++i) {
+            text += ',';
+            Dump(plain, kept[i]);
+        }
+        text += ']';
+    }
+    text += '}';
+    return text;
 }

@@ -235,3 +235,62 @@ TEST(FastJson, ManyMembersInOneObject)
     text.back() = ',';
     EXPECT_THROW(ParseJsonText(text), json::parse_error);
 }
+
+namespace {
+// The text the library itself prints for a document: both layers built as
+// values, the inner one printed into a string of the outer one.
+std::string ReferenceSaveText(const CostumeSaveData& data)
+{
+    json inner = data.otherInnerMembers.is_object() ? data.otherInnerMembers : json::object();
+    inner["saveFileVersion"] = data.saveFileVersion;
+    inner["dictionary"] = data.dictionary;
+    json outer = data.otherOuterMembers.is_object() ? data.otherOuterMembers : json::object();
+    outer["keys"] = json::array({"costume"});
+    json values = json::array({inner.dump()});
+    for (const json& value : data.otherValues)
+        values.push_back(value);
+    outer["values"] = std::move(values);
+    return outer.dump();
+}
+} // namespace
+
+TEST(SaveText, SameBytesAsTheLibraryPrintsBothLayers)
+{
+    CostumeSaveData data;
+    data.saveFileVersion = 4294967295u;
+    data.dictionary = {
+        {"Player000", {{"allowR15Mode", true}, {"costumeParameter", {{"characterKind", 0}}}}},
+        {"q\"u\\o/te \x01\x1f\x7f", {{"s", "tab\tnl\ncr\r\"\\/ \xc3\xa9\xf0\x9f\x98\x80"}, {"n", {-1, 2u, 0.1, -0.0, 1e300}}}},
+        {"", {{"e", json::object()}, {"a", json::array()}, {"z", nullptr}, {"b", false}}},
+    };
+    const CostumeSaveData plain = data;
+    data.otherInnerMembers = {{"a", 1}, {"e", "\"x\""}, {"z", {{"k", "\\"}}}};
+    data.otherOuterMembers = {{"a", "first"}, {"kz", 2}, {"w", {1, "\""}}};
+    data.otherValues = {"second", {{"x", 1}}, nullptr};
+    for (const CostumeSaveData* document : {&plain, static_cast<const CostumeSaveData*>(&data)}) {
+        const std::string text = SerialiseSaveFile(*document);
+        EXPECT_EQ(text, ReferenceSaveText(*document));
+    }
+
+    CostumeSaveData empty;
+    EXPECT_EQ(SerialiseSaveFile(empty), ReferenceSaveText(empty));
+}
+
+TEST(SaveText, InvalidUtf8IsRefusedLikeTheLibrary)
+{
+    CostumeSaveData data;
+    data.dictionary = {{"bad\xff", 1}};
+    std::string expected;
+    try {
+        ReferenceSaveText(data);
+    } catch (const json::type_error& error) {
+        expected = error.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    try {
+        SerialiseSaveFile(data);
+        ADD_FAILURE() << "no error";
+    } catch (const json::type_error& error) {
+        EXPECT_EQ(error.what(), expected);
+    }
+}
