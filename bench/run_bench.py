@@ -82,13 +82,6 @@ def print_core(results, paths):
             print(f"| {name} | {size:.1f} | {step} | {a:.1f} | {b:.1f} | {a / b:.2f} | {mem} | {pmem} |")
 
 
-def free_display():
-    for n in range(61, 99):
-        if not os.path.exists(f"/tmp/.X{n}-lock"):
-            return n
-    raise RuntimeError("no free display")
-
-
 def window_shown(display):
     r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", TITLE],
                        env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
@@ -131,12 +124,15 @@ def start_once(editor, display, save_file):
 
 def bench_startup(build, paths, runs, names):
     editor = os.path.join(build, "costume-editor")
-    n = free_display()
-    display = f":{n}"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+    # Xvfb picks a free display itself and writes its number once it is ready.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        display = ":" + numbers.readline().strip()
     try:
-        time.sleep(1.0)
         start_once(editor, display, paths["tiny"])  # warm the caches
         print("\n## Editor start-up under Xvfb (launch to window shown; medians; above = minus the tiny file)\n")
         print("| file | size MiB | start-up ms | above tiny ms | Python load ms | ratio | peak above tiny MiB (x file) |")
@@ -158,7 +154,7 @@ def bench_startup(build, paths, runs, names):
             mem = (m_big - m_tiny) / 1024
             print(f"| {name} | {size:.1f} | {t_big:.0f} | {above:.0f} | {p:.0f} | {above / p:.2f} | {mem:.0f} ({mem / size:.2f}) |")
     finally:
-        xvfb.kill()
+        xvfb.terminate()
         xvfb.wait()
 
 
@@ -175,7 +171,7 @@ def main():
     paths = make_files(build, folder)
     print_core(bench_core(build, paths, args.runs, args.only), paths)
     if not args.no_gui and shutil.which("Xvfb") and shutil.which("xdotool"):
-        names = [n for n in ("full999", "small100k") if not args.only or n in args.only]
+        names = [n for n in args.only if n != "tiny"] if args.only else ["full999", "small100k"]
         bench_startup(build, paths, args.runs, names)
 
 

@@ -4,75 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "document/FastJson.h"
 #include "document/SaveFile.h"
 #include "support/Fixtures.h"
+#include "support/JsonReference.h"
 
 using nlohmann::json;
 
 namespace {
-
-// The reference: the library's parser with the nesting limit as a callback.
-json ReferenceParse(const std::string& text)
-{
-    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxJsonDepth)
-            throw std::runtime_error("JSON nesting is deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-        return true;
-    };
-    return json::parse(text, limitDepth, true, false);
-}
-
-// A value with the kind of every number and string spelled out: the
-// library's == holds 1 (unsigned) equal to 1 (signed) and 1.0.
-void Describe(const json& value, std::string& out)
-{
-    switch (value.type()) {
-    case json::value_t::object:
-        out += '{';
-        for (const auto& member : value.items()) {
-            out += json(member.key()).dump() + ':';
-            Describe(member.value(), out);
-            out += ',';
-        }
-        out += '}';
-        break;
-    case json::value_t::array:
-        out += '[';
-        for (const json& element : value) {
-            Describe(element, out);
-            out += ',';
-        }
-        out += ']';
-        break;
-    default:
-        out += std::string(value.type_name()) + '/' + std::to_string(static_cast<int>(value.type())) + ':' +
-               value.dump();
-    }
-}
-
-std::string Describe(const json& value)
-{
-    std::string out;
-    Describe(value, out);
-    return out;
-}
-
-// "value " + description, or "error " + the exception's kind and text.
-std::string Outcome(const std::string& text, json (*parse)(const std::string&))
-{
-    try {
-        return "value " + Describe(parse(text));
-    } catch (const json::parse_error& error) {
-        return std::string("parse_error ") + error.what();
-    } catch (const std::exception& error) {
-        return std::string("error ") + error.what();
-    }
-}
 
 std::string Nested(int levels, const std::string& open, const std::string& middle, const std::string& close)
 {
@@ -172,13 +114,13 @@ TEST(FastJson, SameValuesAndErrorsAsTheLibrary)
 {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(Printable(c.text));
-        const std::string expected = Outcome(c.text, &ReferenceParse);
-        EXPECT_EQ(Outcome(c.text, &ParseJsonText), expected);
+        const std::string expected = ParseOutcome(c.text, &ReferenceParse);
+        EXPECT_EQ(ParseOutcome(c.text, &ParseJsonText), expected);
 
         const std::optional<json> fast = ParseJsonFast(c.text, kMaxJsonDepth);
         EXPECT_EQ(fast.has_value(), c.fast);
         if (fast)
-            EXPECT_EQ("value " + Describe(*fast), expected);
+            EXPECT_EQ("value " + DescribeJson(*fast), expected);
     }
 }
 
@@ -207,14 +149,14 @@ TEST(FastJson, BothLayersOfASaveFileTakeTheFastPath)
 
     const std::optional<json> outer = ParseJsonFast(file, kMaxJsonDepth);
     ASSERT_TRUE(outer.has_value());
-    EXPECT_EQ(Describe(*outer), Describe(ReferenceParse(file)));
+    EXPECT_EQ(DescribeJson(*outer), DescribeJson(ReferenceParse(file)));
 
     // The inner text is kept with room to be parsed where it lies.
     const std::string& innerText = outer->at("values").at(0).get_ref<const std::string&>();
     EXPECT_GE(innerText.capacity(), innerText.size() + kJsonPadding);
     const std::optional<json> inner = ParseJsonFast(innerText, kMaxJsonDepth);
     ASSERT_TRUE(inner.has_value());
-    EXPECT_EQ(Describe(*inner), Describe(ReferenceParse(innerText)));
+    EXPECT_EQ(DescribeJson(*inner), DescribeJson(ReferenceParse(innerText)));
 
     const CostumeSaveData data = DecodeCostumeSaveData(*outer);
     EXPECT_EQ(data.dictionary, dictionary);
