@@ -8,6 +8,10 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING, "the padding must satisfy simdjson");
 
 namespace {
@@ -74,6 +78,33 @@ char* PutUtf8(char* out, unsigned cp)
         *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
     return out;
+}
+
+// The first quote, backslash or control character in [p, end), or end.
+const char* FindSpecial(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A byte is at most 0x1F exactly when max(byte, 0x1F) is 0x1F.
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, lastControl), lastControl);
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\' || c < 0x20)
+            return p;
+    }
+    return end;
 }
 
 class Builder
@@ -148,25 +179,34 @@ private:
 
     // The characters between the quotes, with escapes resolved. `begin` is
     // the first character after the opening quote.
-    std::string String(const char* begin)
+    std::string String(const char* begin) const
     {
-        const char* close = ClosingQuote(begin);
-        const std::size_t length = static_cast<std::size_t>(close - begin);
-        // Raw control characters are not allowed in a JSON string.
-        unsigned char low = 0;
-        for (std::size_t i = 0; i < length; ++i)
-            low |= static_cast<unsigned char>(static_cast<unsigned char>(begin[i]) < 0x20);
-        if (low)
-            throw GiveUp{};
-
+        const char* at = FindSpecial(begin, m_end);
+        if (at == m_end || static_cast<unsigned char>(*at) < 0x20)
+            throw GiveUp{}; // raw control characters are not allowed in a JSON string
         std::string text;
-        if (length >= kPaddedStringLength)
-            text.reserve(length + kJsonPadding);
-        const void* escape = std::memchr(begin, '\\', length);
-        if (!escape) {
+        if (*at == '"') { // no escapes: the common case, one copy
+            const std::size_t length = static_cast<std::size_t>(at - begin);
+            if (length >= kPaddedStringLength)
+                text.reserve(length + kJsonPadding);
             text.assign(begin, length);
             return text;
         }
+
+        // Find the closing quote first, to size the text once.
+        const char* close = at;
+        for (;;) {
+            if (*close == '"')
+                break;
+            if (static_cast<unsigned char>(*close) < 0x20 || m_end - close < 2)
+                throw GiveUp{};
+            close = FindSpecial(close + 2, m_end); // the escaped character is never special here
+            if (close == m_end)
+                throw GiveUp{};
+        }
+        const std::size_t length = static_cast<std::size_t>(close - begin);
+        if (length >= kPaddedStringLength)
+            text.reserve(length + kJsonPadding);
         text.resize(length); // escapes only shrink the text
         char* out = text.data();
         const char* in = begin;
@@ -179,7 +219,7 @@ private:
             in = next;
             if (in == close)
                 break;
-            // A backslash before the closing quote would have escaped it.
+            // A backslash right before the closing quote would have escaped it.
             switch (in[1]) {
             case '"': *out++ = '"'; break;
             case '\\': *out++ = '\\'; break;
@@ -215,24 +255,6 @@ private:
         }
         text.resize(static_cast<std::size_t>(out - text.data()));
         return text;
-    }
-
-    // The first quote not escaped by an odd run of backslashes.
-    const char* ClosingQuote(const char* begin) const
-    {
-        const char* at = begin;
-        for (;;) {
-            const void* found = std::memchr(at, '"', static_cast<std::size_t>(m_end - at));
-            if (!found)
-                throw GiveUp{};
-            const char* quote = static_cast<const char*>(found);
-            const char* run = quote;
-            while (run > begin && run[-1] == '\\')
-                --run;
-            if (((quote - run) & 1) == 0)
-                return quote;
-            at = quote + 1;
-        }
     }
 
     // Numbers as the library reads them: an integer without sign that fits
