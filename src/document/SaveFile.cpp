@@ -1,6 +1,8 @@
 #include "document/SaveFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "document/FastJson.h"
@@ -222,7 +224,14 @@ std::size_t EstimatedLength(const json& value)
 
 } // namespace
 
-std::string SerialiseSaveFile(const CostumeSaveData& data)
+namespace {
+
+// The whole file text around a dictionary that `writeDictionary` prints with
+// the serializer it is given (the inner layer's, which nests the text in the
+// outer string). `dictionaryLength` is about the printed dictionary's length.
+template <class WriteDictionary>
+std::string SaveFileTextWith(const CostumeSaveData& data, std::size_t dictionaryLength,
+                             WriteDictionary writeDictionary)
 {
     // The members of both layers, in key order, with placeholders for the two
     // big ones: the dictionary and the inner text are written straight into
@@ -240,7 +249,7 @@ std::string SerialiseSaveFile(const CostumeSaveData& data)
     outer["values"] = std::move(values);
 
     std::string text;
-    text.reserve(EstimatedLength(data.dictionary) + EstimatedLength(inner) + EstimatedLength(outer) + 64);
+    text.reserve(dictionaryLength + EstimatedLength(inner) + EstimatedLength(outer) + 64);
     Serializer plain(nlohmann::detail::output_adapter<char, std::string>(text), ' ');
     Serializer nested(std::make_shared<StringBodyOutput>(text), ' ');
 
@@ -265,7 +274,10 @@ std::string SerialiseSaveFile(const CostumeSaveData& data)
             firstInner = false;
             Dump(nested, json(innerMember.key()));
             text += ':';
-            Dump(nested, innerMember.key() == "dictionary" ? data.dictionary : innerMember.value());
+            if (innerMember.key() == "dictionary")
+                writeDictionary(nested, text);
+            else
+                Dump(nested, innerMember.value());
         }
         text += "}\"";
         const json& kept = outerMember.value();
@@ -277,4 +289,58 @@ std::string SerialiseSaveFile(const CostumeSaveData& data)
     }
     text += '}';
     return text;
+}
+
+} // namespace
+
+std::string SerialiseSaveFile(const CostumeSaveData& data)
+{
+    return SaveFileTextWith(data, EstimatedLength(data.dictionary),
+                            [&](Serializer& nested, std::string&) { Dump(nested, data.dictionary); });
+}
+
+std::string SaveSlotName(std::size_t position)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "Player%03zu", position);
+    return name;
+}
+
+std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std::vector<std::string>& listedKeys)
+{
+    // The written names in the order the dictionary holds them (byte order:
+    // Player1000 comes between Player100 and Player101), each with the
+    // record it stands for. Records are printed where they are, not copied.
+    std::vector<std::pair<std::string, const json*>> slots;
+    slots.reserve(listedKeys.size());
+    std::size_t length = 2;
+    static const json missing; // a listed key without a record is written as null
+    for (std::size_t i = 0; i < listedKeys.size(); ++i) {
+        const json* record = &missing;
+        if (data.dictionary.is_object()) {
+            const auto found = data.dictionary.find(listedKeys[i]);
+            if (found != data.dictionary.end())
+                record = &*found;
+        }
+        slots.emplace_back(SaveSlotName(i), record);
+        length += slots.back().first.size() + 6 + EstimatedLength(*record);
+    }
+    std::sort(slots.begin(), slots.end(),
+              [](const auto& left, const auto& right) { return left.first < right.first; });
+
+    return SaveFileTextWith(data, length, [&](Serializer& nested, std::string& text) {
+        if (slots.empty()) {
+            Dump(nested, json(nullptr));
+            return;
+        }
+        text += '{';
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            Dump(nested, json(slots[i].first));
+            text += ':';
+            Dump(nested, *slots[i].second);
+        }
+        text += '}';
+    });
 }

@@ -236,3 +236,27 @@ TEST(SaveText, InvalidUtf8IsRefusedLikeTheLibrary)
         EXPECT_EQ(error.what(), expected);
     }
 }
+
+TEST(SaveText, InListOrderSameAsSavingARenamedCopy)
+{
+    CostumeSaveData data;
+    data.saveFileVersion = 9;
+    data.otherOuterMembers = {{"z", 1}};
+    for (int i = 0; i < 1002; ++i)
+        data.dictionary["slot " + std::to_string(i)] = {{"n", i}, {"s", "a\"b"}};
+    std::vector<std::string> listed;
+    for (int i = 1001; i >= 0; i -= 1)
+        listed.push_back("slot " + std::to_string(i));
+    std::swap(listed[3], listed[700]);
+
+    for (const std::vector<std::string>& keys : {listed, std::vector<std::string>{"slot 5", "slot 2"},
+                                                 std::vector<std::string>{}}) {
+        CostumeSaveData renamed = data;
+        renamed.dictionary = nullptr;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            renamed.dictionary[SaveSlotName(i)] = data.dictionary[keys[i]];
+        EXPECT_EQ(SerialiseSaveFileInListOrder(data, keys), ReferenceSaveText(renamed));
+    }
+    EXPECT_EQ(SaveSlotName(7), "Player007");
+    EXPECT_EQ(SaveSlotName(1000), "Player1000");
+}
