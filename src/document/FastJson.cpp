@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING, "the padding must satisfy simdjson");
 
@@ -26,6 +30,8 @@ struct GiveUp
 
 // Strings at least this long get kJsonPadding bytes of spare capacity.
 constexpr std::size_t kPaddedStringLength = 4096;
+// Strings at least this long have their memory faulted in at once.
+constexpr std::size_t kPrefaultLength = std::size_t(1) << 20;
 
 bool IsJsonSpace(char c)
 {
@@ -189,6 +195,8 @@ private:
             const std::size_t length = static_cast<std::size_t>(at - begin);
             if (length >= kPaddedStringLength)
                 text.reserve(length + kJsonPadding);
+            if (length >= kPrefaultLength)
+                PrefaultForWriting(text.data(), length);
             text.assign(begin, length);
             return text;
         }
@@ -207,6 +215,8 @@ private:
         const std::size_t length = static_cast<std::size_t>(close - begin);
         if (length >= kPaddedStringLength)
             text.reserve(length + kJsonPadding);
+        if (length >= kPrefaultLength)
+            PrefaultForWriting(text.data(), length);
         text.resize(length); // escapes only shrink the text
         char* out = text.data();
         const char* in = begin;
@@ -339,6 +349,23 @@ private:
 };
 
 } // namespace
+
+void PrefaultForWriting(char* data, std::size_t size)
+{
+#if defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it, which is harmless
+#endif
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto last = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
 
 std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth)
 {

@@ -199,27 +199,47 @@ void Dump(Serializer& serializer, const json& value)
     serializer.dump(value, /*pretty_print=*/false, /*ensure_ascii=*/false, /*indent_step=*/0);
 }
 
-// About the length of the saved text of a value, to allocate the output once.
-std::size_t EstimatedLength(const json& value)
+// Bounds on the length of the saved text of a value: `high` to allocate the
+// output once, `low` (its strings alone) for how much of it will surely be
+// written.
+struct LengthEstimate
+{
+    std::size_t high = 0;
+    std::size_t low = 0;
+};
+
+void Estimate(const json& value, LengthEstimate& length)
 {
     switch (value.type()) {
-    case json::value_t::object: {
-        std::size_t length = 2;
-        for (const auto& member : value.items())
-            length += member.key().size() + 6 + EstimatedLength(member.value());
-        return length;
-    }
-    case json::value_t::array: {
-        std::size_t length = 2;
-        for (const json& element : value)
-            length += 1 + EstimatedLength(element);
-        return length;
-    }
+    case json::value_t::object:
+        length.high += 2;
+        for (const auto& member : value.items()) {
+            length.high += member.key().size() + 6;
+            length.low += member.key().size();
+            Estimate(member.value(), length);
+        }
+        break;
+    case json::value_t::array:
+        length.high += 2;
+        for (const json& element : value) {
+            length.high += 1;
+            Estimate(element, length);
+        }
+        break;
     case json::value_t::string:
-        return value.get_ref<const std::string&>().size() + 4;
+        length.high += value.get_ref<const std::string&>().size() + 4;
+        length.low += value.get_ref<const std::string&>().size();
+        break;
     default:
-        return 24;
+        length.high += 24;
     }
+}
+
+LengthEstimate EstimatedLength(const json& value)
+{
+    LengthEstimate length;
+    Estimate(value, length);
+    return length;
 }
 
 } // namespace
@@ -230,7 +250,7 @@ namespace {
 // the serializer it is given (the inner layer's, which nests the text in the
 // outer string). `dictionaryLength` is about the printed dictionary's length.
 template <class WriteDictionary>
-std::string SaveFileTextWith(const CostumeSaveData& data, std::size_t dictionaryLength,
+std::string SaveFileTextWith(const CostumeSaveData& data, LengthEstimate dictionaryLength,
                              WriteDictionary writeDictionary)
 {
     // The members of both layers, in key order, with placeholders for the two
@@ -249,7 +269,12 @@ std::string SaveFileTextWith(const CostumeSaveData& data, std::size_t dictionary
     outer["values"] = std::move(values);
 
     std::string text;
-    text.reserve(dictionaryLength + EstimatedLength(inner) + EstimatedLength(outer) + 64);
+    const LengthEstimate innerLength = EstimatedLength(inner);
+    const LengthEstimate outerLength = EstimatedLength(outer);
+    text.reserve(dictionaryLength.high + innerLength.high + outerLength.high + 64);
+    const std::size_t surelyWritten = dictionaryLength.low + innerLength.low + outerLength.low;
+    if (surelyWritten >= (std::size_t(1) << 20))
+        PrefaultForWriting(text.data(), surelyWritten);
     Serializer plain(nlohmann::detail::output_adapter<char, std::string>(text), ' ');
     Serializer nested(std::make_shared<StringBodyOutput>(text), ' ');
 
@@ -313,7 +338,8 @@ std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std:
     // record it stands for. Records are printed where they are, not copied.
     std::vector<std::pair<std::string, const json*>> slots;
     slots.reserve(listedKeys.size());
-    std::size_t length = 2;
+    LengthEstimate length;
+    length.high = 2;
     static const json missing; // a listed key without a record is written as null
     for (std::size_t i = 0; i < listedKeys.size(); ++i) {
         const json* record = &missing;
@@ -323,7 +349,9 @@ std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std:
                 record = &*found;
         }
         slots.emplace_back(SaveSlotName(i), record);
-        length += slots.back().first.size() + 6 + EstimatedLength(*record);
+        length.high += slots.back().first.size() + 6;
+        length.low += slots.back().first.size();
+        Estimate(*record, length);
     }
     std::sort(slots.begin(), slots.end(),
               [](const auto& left, const auto& right) { return left.first < right.first; });
