@@ -5,6 +5,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/treebase.h>
 
 #include "document/CostumeSaveData.h"
 #include "view/ValueKind.h"
@@ -155,6 +156,11 @@ private:
     // The value editor.
     wxString m_valueString;
     ValueKind m_valueKind = ValueKind::Integer;
+    // True only while the parameter tree shows the record m_shownSlotKey
+    // names; a failed show leaves the tree of another slot on screen.
+    bool m_treeShowsShownSlot = false;
+    // The value item the box was opened for; Enter writes nowhere else.
+    wxTreeItemId m_valueItem;
 
     // Saving.
     // True once this opened file has its safety copy; every main load resets it.

@@ -65,7 +65,6 @@ void MainFrame::LoadDefaultCostumeFile()
     if (!ReadPathVariable("USERPROFILE", profile))
         return;
     OpenMainFile(profile + FromUtf8(DefaultSaveFileSuffix(static_cast<char>(wxFileName::GetPathSeparator()))));
-    m_overwriteButton->Enable(!m_costumeSlotList->IsEmpty());
 }
 
 void MainFrame::OnOpenFile(wxCommandEvent&)
@@ -75,5 +74,4 @@ void MainFrame::OnOpenFile(wxCommandEvent&)
         return;
     OpenMainFile(path);
     m_slotNameCounter = 0;
-    m_overwriteButton->Enable(!m_costumeSlotList->IsEmpty());
 }

@@ -1,5 +1,71 @@
 // MainFrame: exporting the shown slot as a costume picture.
 
-#include "app/MainFrame.h"
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 
-void MainFrame::OnButtonExportCostume(wxCommandEvent&) {} // TODO(issue 8)
+#include "app/ExceptionMessage.h"
+#include "app/FileDialogs.h"
+#include "app/MainFrame.h"
+#include "app/TextConversion.h"
+#include "document/SafeFileWrite.h"
+#include "document/SlotNaming.h"
+#include "image/CostumePicture.h"
+#include "image/MainFramePicture.h"
+
+void MainFrame::OnButtonExportCostume(wxCommandEvent&)
+{
+    // The button is enabled only while a slot is shown; a stale key must not
+    // lead to a lookup that adds a record.
+    const nlohmann::json& dictionary = m_costumeData.dictionary;
+    if (!m_exportButton->IsEnabled() || !dictionary.is_object() || !dictionary.contains(m_shownSlotKey))
+        return;
+
+    FileDialogRequest request;
+    request.parent = this;
+    request.message = "Export Costume To";
+    request.defaultFile = FromUtf8(PictureFileName(ToUtf8(m_shownSlotName)));
+    request.wildcard = "PNG File (*.png)|*.png*|All Files (*.*)|*.*";
+    request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    const wxString path = AskForFile(request);
+    if (path.empty())
+        return;
+    wxLogStatus(this, "Attempting to export to %s", path);
+
+    // The whole picture is made in memory and written once, so a failure on
+    // the way leaves the chosen file as it was.
+    try {
+        wxMemoryOutputStream stream;
+        if (!m_thumbnailBitmap.IsOk() || !m_thumbnailBitmap.ConvertToImage().SaveFile(stream, wxBITMAP_TYPE_PNG)) {
+            ShowPictureError(this, "Export Failed");
+            return;
+        }
+        wxLogStatus(this, "Exported Base Image");
+        std::string basePng(static_cast<std::size_t>(stream.GetLength()), '\0');
+        stream.CopyTo(basePng.data(), basePng.size());
+
+        BaseImage image;
+        std::string error;
+        if (!DecodeBaseImage(basePng, image, error)) {
+            ShowPictureError(this, FromUtf8Lossy(error));
+            return;
+        }
+        wxLogStatus(this, "Embedding properties");
+        std::string picture;
+        if (!EncodeCostumePicture(image, basePng, dictionary.at(m_shownSlotKey), picture, error)) {
+            ShowPictureError(this, FromUtf8Lossy(error));
+            return;
+        }
+        const SafeWriteResult written = WriteFileSafely(ToFilePath(path), picture);
+        if (!written.ok) {
+            ShowPictureError(this, "Export Failed: " + FromUtf8Lossy(CutForDisplay(written.error)));
+            return;
+        }
+    } catch (...) {
+        ShowExceptionMessage(ReadableException(std::current_exception()));
+        return;
+    }
+    wxLogStatus(this, "Export Successful");
+}

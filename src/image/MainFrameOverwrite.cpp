@@ -1,5 +1,52 @@
 // MainFrame: overwriting the shown slot from a costume picture.
 
-#include "app/MainFrame.h"
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/log.h>
 
-void MainFrame::OnButtonImportCostume(wxCommandEvent&) {} // TODO(issue 8)
+#include "app/ExceptionMessage.h"
+#include "app/FileDialogs.h"
+#include "app/MainFrame.h"
+#include "app/TextConversion.h"
+#include "document/FileBytes.h"
+#include "image/CostumePicture.h"
+#include "image/MainFramePicture.h"
+
+void MainFrame::OnButtonImportCostume(wxCommandEvent&)
+{
+    // Enabled only while a slot is shown (an empty key is a legal slot name, so
+    // the key alone cannot tell); never write a record that no list shows.
+    nlohmann::json& dictionary = m_costumeData.dictionary;
+    if (!m_overwriteButton->IsEnabled() || !dictionary.is_object() || !dictionary.contains(m_shownSlotKey))
+        return;
+
+    FileDialogRequest request;
+    request.parent = this;
+    request.message = "Open Property Embedded Costume Image File";
+    request.wildcard = "PNG Files (*.png)|*.png*|All Files (*.*)|*.*";
+    request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    const wxString path = AskForFile(request);
+    if (path.empty())
+        return;
+    wxLogStatus(this, "Importing %s", path);
+
+    try {
+        // A file that cannot be read leaves no bytes, which the decoder reports.
+        std::string bytes;
+        if (!ReadFileBytes(ToFilePath(path), bytes))
+            bytes.clear();
+        // Every text is checked before the record is touched: all or nothing.
+        CostumePictureTexts texts;
+        std::string error;
+        if (!ReadCostumePicture(bytes, texts, error)) {
+            ShowPictureError(this, FromUtf8Lossy(error));
+            return;
+        }
+        ApplyCostumePicture(dictionary.at(m_shownSlotKey), std::move(texts));
+    } catch (...) {
+        ShowExceptionMessage(ReadableException(std::current_exception()));
+        return;
+    }
+    LoadMainCostume();
+    wxLogStatus(this, "Successfully imported %s", path);
+}

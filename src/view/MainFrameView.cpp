@@ -5,6 +5,7 @@
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 #include "app/ExceptionMessage.h"
@@ -27,24 +28,32 @@ void MainFrame::LoadMainCostume()
         return; // nothing to show; looking up an empty name would add a record
 
     m_exportButton->Disable();
+    // The tree goes on showing the slot before until this show succeeds, so
+    // the value editor stays shut until then: an edit must never land in a
+    // record other than the one on screen.
+    m_treeShowsShownSlot = false;
+    m_valueItem.Unset();
+    ClearValueEditor();
     m_shownSlotKey = SlotKeyAt(m_costumeSlotList, selection);
     m_shownSlotName = m_costumeSlotList->GetString(selection);
     wxLogStatus(this, "Loading Costume Slot: %s", m_shownSlotName);
-    const std::string& key = m_shownSlotKey;
 
+    nlohmann::json* shown = nullptr;
     try {
-        nlohmann::json& record = m_costumeData.dictionary[key];
-        NormaliseCharacterKind(record);
-        m_allowR15ModeCheckBox->SetValue(record["allowR15Mode"].get<bool>());
+        // Lookups that fail rather than add: a record that cannot be shown is
+        // left exactly as it was.
+        nlohmann::json& record = m_costumeData.dictionary.at(m_shownSlotKey);
+        m_allowR15ModeCheckBox->SetValue(PrepareShownRecord(record));
+        shown = &record;
     } catch (...) {
         wxLogStatus(this, "Error Loading Costume Slot: %s", m_shownSlotName);
         ShowExceptionMessage(std::current_exception());
         return;
     }
 
-    nlohmann::json& record = m_costumeData.dictionary[key];
+    nlohmann::json& record = *shown;
     try {
-        const std::string& base64 = record["base64ThumbnailImage"].get_ref<const std::string&>();
+        const std::string& base64 = record.at("base64ThumbnailImage").get_ref<const std::string&>();
         m_thumbnailBitmap = DecodeThumbnail(FromUtf8(base64));
         m_exportButton->Enable();
         m_thumbnailPanel->Refresh(true);
@@ -61,8 +70,9 @@ void MainFrame::LoadMainCostume()
         m_parameterTree->Freeze();
         m_parameterTree->DeleteAllItems();
         const wxTreeItemId root = m_parameterTree->AddRoot("Root");
-        FillParameterTree(m_parameterTree, root, record["costumeParameter"]);
+        FillParameterTree(m_parameterTree, root, record.at("costumeParameter"));
         m_parameterTree->Thaw();
+        m_treeShowsShownSlot = true;
         m_parameterTree->Refresh(true);
         m_parameterTree->Update();
         m_overwriteButton->Enable();

@@ -46,3 +46,57 @@ TEST(CharacterKind, ParametersThatAreNotAnObjectThrowAndStay)
     json notAnObject = "record";
     EXPECT_THROW(NormaliseCharacterKind(notAnObject), json::type_error);
 }
+
+TEST(CharacterKind, RecordThatCannotBeShownIsLeftExactlyAsItWas)
+{
+    struct Case
+    {
+        json record;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"costumeParameter", {{"characterKind", nullptr}}}}, "type must be boolean, but is null"},
+        {{{"costumeParameter", json::object()}, {"allowR15Mode", 1}}, "type must be boolean, but is number"},
+        {{{"allowR15Mode", nullptr}}, "type must be boolean, but is null"},
+        {{{"costumeParameter", json::array({1})}, {"allowR15Mode", true}}, "with array"},
+        {{{"costumeParameter", "text"}, {"allowR15Mode", true}}, "with string"},
+        {"not a record", "with string"},
+        {json(nullptr), "with null"},
+        {json::array({true}), "with array"},
+    };
+    for (const Case& c : cases) {
+        json record = c.record;
+        try {
+            PrepareShownRecord(record);
+            ADD_FAILURE() << "no error for " << c.record.dump();
+        } catch (const json::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(record.dump(), c.record.dump());
+    }
+}
+
+TEST(CharacterKind, ShowableRecordGetsItsDefaults)
+{
+    const std::pair<json, json> cases[] = {
+        {{{"allowR15Mode", true}, {"costumeParameter", json::object()}},
+         {{"allowR15Mode", true}, {"base64ThumbnailImage", nullptr}, {"costumeParameter", {{"characterKind", 0}}}}},
+        {{{"allowR15Mode", false}},
+         {{"allowR15Mode", false}, {"base64ThumbnailImage", nullptr}, {"costumeParameter", {{"characterKind", 0}}}}},
+        {{{"allowR15Mode", false}, {"costumeParameter", nullptr}, {"base64ThumbnailImage", 3}, {"x", 1}},
+         {{"allowR15Mode", false},
+          {"base64ThumbnailImage", 3},
+          {"costumeParameter", {{"characterKind", 0}}},
+          {"x", 1}}},
+        {{{"allowR15Mode", true}, {"costumeParameter", {{"characterKind", 5}}}, {"base64ThumbnailImage", "QUJD"}},
+         {{"allowR15Mode", true}, {"costumeParameter", {{"characterKind", 5}}}, {"base64ThumbnailImage", "QUJD"}}},
+    };
+    for (const auto& [before, after] : cases) {
+        json record = before;
+        EXPECT_EQ(PrepareShownRecord(record), before["allowR15Mode"].get<bool>());
+        EXPECT_EQ(record, after) << before.dump();
+        json again = record; // showing twice changes nothing more
+        PrepareShownRecord(again);
+        EXPECT_EQ(again, record);
+    }
+}

@@ -118,6 +118,7 @@ struct MainFrameTestAccess
     const CostumeSaveData& ImportDocument() const { return frame.m_importCostumeData; }
     const std::string& ShownImportSlotKey() const { return frame.m_shownImportSlotKey; }
     ValueKind CurrentValueKind() const { return frame.m_valueKind; }
+    const wxString& ValueString() const { return frame.m_valueString; }
     bool BackupMade() const { return frame.m_backupMade; }
     CostumeSaveData& MutableDocument() const { return frame.m_costumeData; }
     std::uint32_t SlotCounter() const { return frame.m_slotNameCounter; }

@@ -46,7 +46,8 @@ TEST_F(OpenFileTest, OpenReplacesTheListAndAsksWithTheSaveFileDialog)
     EXPECT_EQ(ui.FilePath(), other);
     EXPECT_EQ(ui.Document().saveFileVersion, 4u);
     EXPECT_TRUE(ui.SaveEnabled());
-    EXPECT_TRUE(ui.Overwrite()->IsEnabled());
+    // Overwrite needs a shown slot to write to.
+    EXPECT_FALSE(ui.Overwrite()->IsEnabled());
     EXPECT_EQ(ui.Status(), "Costume Save Data Loaded");
 }
 

@@ -131,10 +131,11 @@ TEST_F(ShowSlotTest, FailedShowKeepsThePreviousSlotOnScreen)
         EXPECT_TRUE(ui.AllowR15Mode()->GetValue()) << c.name;
         EXPECT_FALSE(ui.Export()->IsEnabled()) << c.name;
     }
-    // What keyed access added before the failure stays in the document.
-    EXPECT_EQ(Record("noflag"), json({{"allowR15Mode", nullptr}, {"costumeParameter", {{"characterKind", 0}}}}));
-    EXPECT_EQ(Record("text"), "not a record");
-    EXPECT_EQ(Record("listparams")["costumeParameter"], json::array({1}));
+    // A record that cannot be shown is left exactly as it was: no
+    // allowR15Mode null for the next save to write, characterKind untouched.
+    EXPECT_EQ(Record("noflag").dump(), R"({"costumeParameter":{"characterKind":null}})");
+    EXPECT_EQ(Record("text").dump(), R"("not a record")");
+    EXPECT_EQ(Record("listparams").dump(), R"({"allowR15Mode":true,"costumeParameter":[1]})");
 }
 
 TEST_F(ShowSlotTest, ThumbnailThatDoesNotDecodeStillEnablesExport)

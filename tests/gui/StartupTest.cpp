@@ -182,7 +182,8 @@ TEST_F(FrameTest, ValidDefaultFileListsItsSlots)
     EXPECT_EQ(ui.SlotList()->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(ui.Document().saveFileVersion, 9u);
     EXPECT_TRUE(ui.SaveEnabled());
-    EXPECT_TRUE(ui.Overwrite()->IsEnabled());
+    // Overwrite needs a shown slot to write to.
+    EXPECT_FALSE(ui.Overwrite()->IsEnabled());
     EXPECT_FALSE(ui.Export()->IsEnabled());
     EXPECT_TRUE(ui.SlotCommandsAre(false));
     EXPECT_EQ(ui.SlotCounter(), 0u);

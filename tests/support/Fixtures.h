@@ -43,3 +43,35 @@ std::string QuadrantPng(unsigned width, unsigned height, Rgba topLeft, Rgba topR
 // The same PNG as Base64 text, for a record's thumbnail.
 std::string QuadrantPngBase64(unsigned width, unsigned height, Rgba topLeft, Rgba topRight, Rgba bottomLeft,
                               Rgba bottomRight);
+
+// PNG files from parts, for pictures the encoder would never write.
+// One chunk: length, type, data and a correct CRC (unless `badCrc`).
+std::string PngChunk(const std::string& type, const std::string& data, bool badCrc = false);
+// The PNG signature followed by the chunks.
+std::string PngFromChunks(const std::vector<std::string>& chunks);
+// An IHDR chunk (8-bit RGBA unless told otherwise).
+std::string IhdrChunk(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth = 8,
+                      std::uint8_t colourType = 6);
+// Text chunks: tEXt, zTXt (compressed by the PNG library) and iTXt (uncompressed).
+std::string TextChunk(const std::string& keyword, const std::string& text);
+std::string ZtxtChunk(const std::string& keyword, const std::string& text);
+std::string ItxtChunk(const std::string& keyword, const std::string& text);
+// A zTXt or compressed iTXt chunk around an already compressed zlib stream.
+std::string ZtxtChunkOfZlib(const std::string& keyword, const std::string& zlib);
+std::string ItxtChunkOfZlib(const std::string& keyword, const std::string& zlib);
+// A valid 2 x 2 PNG with the given chunks inserted right before IEND.
+std::string PngWithChunksAtEnd(const std::vector<std::string>& chunks);
+// A valid zlib stream of `count` zero bytes, a few bytes per kilobyte: the
+// stuff of decompression bombs, made without ever holding the zeros.
+std::string ZlibOfZeros(std::uint64_t count);
+std::string ZlibCompress(const std::string& bytes);
+// Inflates a zlib stream (throws when it is not one).
+std::string ZlibDecompress(const std::string& zlib);
+
+struct PngChunkView
+{
+    std::string type;
+    std::string data;
+};
+// The chunks of a PNG file in order (throws when the file does not hold together).
+std::vector<PngChunkView> PngChunks(const std::string& png);

@@ -1,0 +1,104 @@
+#pragma once
+
+// Costume pictures: ordinary PNGs that carry a slot's parameters, its
+// allowR15Mode flag and its thumbnail in three zTXt chunks. Plain functions
+// over bytes and JSON values, shared by the window, the command line and the
+// fuzzers; nothing here touches a file or a window.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <lodepng.h>
+#include <nlohmann/json.hpp>
+
+inline constexpr const char* kParametersKeyword = "cPRp";
+inline constexpr const char* kAllowR15ModeKeyword = "rJHo";
+inline constexpr const char* kThumbnailKeyword = "tMNl";
+
+inline constexpr const char* kIncorrectFileFormat = "Incorrect File Format";
+
+// Limits for pictures from outside. A costume picture is a small thumbnail with
+// three short texts; these leave room for far more and stop a hostile file
+// before it can take the editor's memory or time.
+inline constexpr std::uint64_t kMaxPicturePixels = 16ull * 1024 * 1024; // 4096 x 4096
+inline constexpr std::size_t kMaxPictureTextBytes = 64u * 1024 * 1024;  // inflated, all chunks together
+inline constexpr std::size_t kMaxPictureTextChunks = 4096;
+
+// The parameters sit three levels deep in the save file (document, dictionary,
+// record); deeper parameters would make the saved file one that no load accepts.
+inline constexpr int kMaxParametersDepth = 509;
+
+// ---- Writing a costume picture ----
+
+// A base image decoded by the PNG library, with the state that read it: the
+// picture is that same state encoding the pixels again, so it keeps what the
+// library kept of the base image.
+struct BaseImage
+{
+    lodepng::State state;
+    std::vector<unsigned char> pixels; // 8-bit RGBA
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+// False with `error` ("Decoder Error: ...") when the PNG library refuses the bytes.
+bool DecodeBaseImage(std::string_view basePng, BaseImage& image, std::string& error);
+
+// Encodes the picture of a costume record (which is not changed): the pixels
+// of `image`, then the zTXt chunks "cPRp" (the parameters with the
+// characterKind rule applied, compact JSON), "rJHo" ("1" or "0") and "tMNl"
+// (Base64 of `basePng`). Throws the JSON library's error for a record that is
+// not an object, parameters that are not an object or hold text that is not
+// UTF-8, or an allowR15Mode that is not a boolean. False with `error`
+// ("Encoder Error: ...") when the PNG library refuses.
+bool EncodeCostumePicture(BaseImage& image, std::string_view basePng, const nlohmann::json& record,
+                          std::string& picture, std::string& error);
+
+// Both steps: base PNG and record in, picture bytes out.
+bool BuildCostumePicture(std::string_view basePng, const nlohmann::json& record, std::string& picture,
+                         std::string& error);
+
+// ---- Reading a costume picture ----
+
+// The tEXt and zTXt entries of a PNG in file order (iTXt is not read), each
+// keyword and text up to its first zero byte. False with `error`
+// ("Decoder Error: ...") when the PNG library refuses the file or it passes
+// one of the limits above; nothing is allocated for a refused picture size.
+bool ReadPictureTextEntries(std::string_view png, std::vector<std::pair<std::string, std::string>>& entries,
+                            std::string& error);
+
+// The three values a costume picture carries, checked and ready to store.
+struct CostumePictureTexts
+{
+    nlohmann::json parameters; // an object, characterKind rule applied
+    bool allowR15Mode = true;
+    std::string thumbnail; // Base64 text, used unchanged
+};
+
+// Reads and checks the three values. False with `error` set to the text to
+// show ("Decoder Error: ..." or "Incorrect File Format"). A text that does not
+// convert throws: the JSON library's parse error for "cPRp", its type error
+// when "cPRp" is neither an object nor null or "tMNl" is not UTF-8,
+// std::invalid_argument / std::out_of_range for "rJHo", std::runtime_error for
+// parameters nested too deeply. Absent keywords give null parameters, true and
+// an empty thumbnail; when a keyword repeats, the last one wins.
+bool ReadCostumePicture(std::string_view png, CostumePictureTexts& texts, std::string& error);
+
+// Stores the values in a record: costumeParameter, allowR15Mode and
+// base64ThumbnailImage; other members stay. Throws the JSON library's type
+// error, before changing anything, for a record that is neither an object nor null.
+void ApplyCostumePicture(nlohmann::json& record, CostumePictureTexts texts);
+
+// The integer rule of "rJHo": leading whitespace, an optional sign, decimal
+// digits up to the first non-digit. Throws std::invalid_argument("invalid stoi
+// argument") without digits, std::out_of_range("stoi argument out of range")
+// beyond 32 bits.
+int ParseFlagInteger(const std::string& text);
+
+// The default name offered for an export: the slot's label with ".png", and
+// '/', '\\' and control characters replaced by '_'. UTF-8 in and out.
+std::string PictureFileName(const std::string& label);
