@@ -4,7 +4,10 @@
 //         layer into CostumeSaveData and list the slot names;
 //   save: build the whole text of the file from the loaded document;
 //   show: find one slot by key, print its parameter tree and decode its
-//         thumbnail (Base64, then PNG).
+//         thumbnail (Base64, then PNG);
+//   export: build the slot's costume picture (its thumbnail as the base
+//         image, the three texts embedded);
+//   import: read that picture back and store its texts in a copy of the record.
 // Memory is the peak resident size above the state before each step.
 //
 //   costume_bench_core FILE SLOTKEY
@@ -20,6 +23,7 @@
 
 #include "document/FileBytes.h"
 #include "document/SaveFile.h"
+#include "image/CostumePicture.h"
 
 namespace {
 
@@ -133,8 +137,35 @@ int main(int argc, char** argv)
     }
     const double showMs = Since(start);
 
+    double exportMs = -1;
+    double importMs = -1;
+    if (record.contains("base64ThumbnailImage") && record["base64ThumbnailImage"].is_string()) {
+        const std::vector<unsigned char> base = DecodeBase64(record["base64ThumbnailImage"].get_ref<const std::string&>());
+        const std::string_view basePng(reinterpret_cast<const char*>(base.data()), base.size());
+        std::string picture;
+        std::string error;
+        start = std::chrono::steady_clock::now();
+        if (!BuildCostumePicture(basePng, record, picture, error)) {
+            std::fprintf(stderr, "export failed: %s\n", error.c_str());
+            return 1;
+        }
+        exportMs = Since(start);
+
+        start = std::chrono::steady_clock::now();
+        CostumePictureTexts texts;
+        nlohmann::json copy = record;
+        if (!ReadCostumePicture(picture, texts, error)) {
+            std::fprintf(stderr, "import failed: %s\n", error.c_str());
+            return 1;
+        }
+        ApplyCostumePicture(copy, std::move(texts));
+        importMs = Since(start);
+        if (copy != record)
+            std::fprintf(stderr, "note: the imported record differs from the exported one\n");
+    }
+
     std::printf("{\"slots\":%zu,\"read_ms\":%.2f,\"outer_ms\":%.2f,\"inner_ms\":%.2f,\"load_ms\":%.2f,\"load_peak_kib\":%ld,\"save_ms\":%.2f,\"save_peak_kib\":%ld,"
-                "\"saved_bytes\":%zu,\"show_ms\":%.3f,\"tree_bytes\":%zu,\"thumb\":\"%ux%u\"}\n",
-                slots, readMs, outerMs, innerMs, loadMs, loadPeak, saveMs, savePeak, savedBytes, showMs, tree.size(), width, height);
+                "\"saved_bytes\":%zu,\"show_ms\":%.3f,\"export_ms\":%.3f,\"import_ms\":%.3f,\"tree_bytes\":%zu,\"thumb\":\"%ux%u\"}\n",
+                slots, readMs, outerMs, innerMs, loadMs, loadPeak, saveMs, savePeak, savedBytes, showMs, exportMs, importMs, tree.size(), width, height);
     return 0;
 }

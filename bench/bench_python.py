@@ -1,7 +1,10 @@
 """One measured run of Python's json on a save file, the same steps as
 costume_bench_core: load both layers and list the slot names; dump both layers
 again; show one slot (print its parameter tree, decode its thumbnail's Base64
-and inflate the PNG data). Prints one JSON line.
+and inflate the PNG data); export (print the parameters, deflate the three
+texts and the pixel data again) and import (inflate the texts, parse the
+parameters). Python has no PNG codec of its own, so export and import here are
+the JSON and zlib part of that work. Prints one JSON line.
 
     python3 bench_python.py FILE SLOTKEY
 """
@@ -74,9 +77,28 @@ def main():
         png_pixels(base64.b64decode(thumb))
     show_ms = (time.perf_counter() - start) * 1000
 
+    export_ms = import_ms = -1
+    if isinstance(thumb, str):
+        start = time.perf_counter()
+        pixels = png_pixels(base64.b64decode(thumb))
+        params_text = json.dumps(record["costumeParameter"], separators=(",", ":"), sort_keys=True,
+                                 ensure_ascii=False)
+        texts = [zlib.compress(t.encode()) for t in (params_text, "1", thumb)]
+        zlib.compress(pixels)
+        export_ms = (time.perf_counter() - start) * 1000
+
+        start = time.perf_counter()
+        params = json.loads(zlib.decompress(texts[0]))
+        flag = int(zlib.decompress(texts[1]))
+        thumb_back = zlib.decompress(texts[2]).decode()
+        copy = dict(record)
+        copy.update({"costumeParameter": params, "allowR15Mode": flag != 0, "base64ThumbnailImage": thumb_back})
+        import_ms = (time.perf_counter() - start) * 1000
+
     print(json.dumps({"slots": len(names), "load_ms": load_ms, "load_peak_kib": load_peak,
                       "save_ms": save_ms, "save_peak_kib": save_peak, "saved_bytes": saved_bytes,
-                      "show_ms": show_ms, "tree_bytes": len(tree)}))
+                      "show_ms": show_ms, "export_ms": export_ms, "import_ms": import_ms,
+                      "tree_bytes": len(tree)}))
 
 
 main()

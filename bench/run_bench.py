@@ -69,12 +69,14 @@ def print_core(results, paths):
     print("|---|---:|---|---:|---:|---:|---:|---:|")
     for name, (ours, python) in results.items():
         size = os.path.getsize(paths[name]) / 2**20
-        for step in ("load", "save", "show"):
+        for step in ("load", "save", "show", "export", "import"):
             a = median(ours, step + "_ms")
             b = median(python, step + "_ms")
+            if a < 0 or b < 0:
+                continue
             mem = ""
             pmem = ""
-            if step != "show":
+            if step in ("load", "save"):
                 m = median(ours, step + "_peak_kib") / 1024
                 pm = median(python, step + "_peak_kib") / 1024
                 mem = f"{m:.0f} ({m / size:.2f})"
