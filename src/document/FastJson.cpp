@@ -212,33 +212,31 @@ private:
             if (close == m_end)
                 throw GiveUp{};
         }
+        // Appended run by run into room reserved once: escapes only shrink
+        // the text, and nothing is written twice.
         const std::size_t length = static_cast<std::size_t>(close - begin);
-        if (length >= kPaddedStringLength)
-            text.reserve(length + kJsonPadding);
+        text.reserve(length >= kPaddedStringLength ? length + kJsonPadding : length);
         if (length >= kPrefaultLength)
             PrefaultForWriting(text.data(), length);
-        text.resize(length); // escapes only shrink the text
-        char* out = text.data();
         const char* in = begin;
         while (in < close) {
             const char* next = static_cast<const char*>(std::memchr(in, '\\', static_cast<std::size_t>(close - in)));
             if (!next)
                 next = close;
-            std::memcpy(out, in, static_cast<std::size_t>(next - in));
-            out += next - in;
+            text.append(in, static_cast<std::size_t>(next - in));
             in = next;
             if (in == close)
                 break;
             // A backslash right before the closing quote would have escaped it.
             switch (in[1]) {
-            case '"': *out++ = '"'; break;
-            case '\\': *out++ = '\\'; break;
-            case '/': *out++ = '/'; break;
-            case 'b': *out++ = '\b'; break;
-            case 'f': *out++ = '\f'; break;
-            case 'n': *out++ = '\n'; break;
-            case 'r': *out++ = '\r'; break;
-            case 't': *out++ = '\t'; break;
+            case '"': text += '"'; break;
+            case '\\': text += '\\'; break;
+            case '/': text += '/'; break;
+            case 'b': text += '\b'; break;
+            case 'f': text += '\f'; break;
+            case 'n': text += '\n'; break;
+            case 'r': text += '\r'; break;
+            case 't': text += '\t'; break;
             case 'u': {
                 if (close - in < 6)
                     throw GiveUp{};
@@ -254,7 +252,8 @@ private:
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     in += 6;
                 }
-                out = PutUtf8(out, cp);
+                char utf8[4];
+                text.append(utf8, static_cast<std::size_t>(PutUtf8(utf8, cp) - utf8));
                 in += 6;
                 continue;
             }
@@ -263,7 +262,6 @@ private:
             }
             in += 2;
         }
-        text.resize(static_cast<std::size_t>(out - text.data()));
         return text;
     }
 
