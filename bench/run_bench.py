@@ -76,7 +76,7 @@ def print_core(results, paths):
                 continue
             mem = ""
             pmem = ""
-            if step in ("load", "save"):
+            if step in ("load", "save") and size >= 1:
                 m = median(ours, step + "_peak_kib") / 1024
                 pm = median(python, step + "_peak_kib") / 1024
                 mem = f"{m:.0f} ({m / size:.2f})"
