@@ -22,6 +22,7 @@ class wxStaticText;
 class wxTextCtrl;
 class wxTreeCtrl;
 class wxTreeEvent;
+class wxKeyEvent;
 class PaintPanel;
 
 // Menu ids that are not the library's stock ids.
@@ -94,6 +95,8 @@ private:
     void OnDeleteSlot(wxCommandEvent& event);
     void OnMoveSlotUp(wxCommandEvent& event);
     void OnMoveSlotDown(wxCommandEvent& event);
+    // Ctrl+Up and Ctrl+Down while the slot list has the focus.
+    void OnSlotListKey(wxKeyEvent& event);
 
     // Editing values (view/MainFrameEdit.cpp).
     void OnParameterSelected(wxTreeEvent& event);

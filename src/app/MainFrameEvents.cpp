@@ -30,6 +30,7 @@ void MainFrame::BindEvents()
     Bind(wxEVT_MENU, &MainFrame::OnMoveSlotUp, this, ID_MOVE_SLOT_UP);
     m_moveSlotDownButton->Bind(wxEVT_BUTTON, &MainFrame::OnMoveSlotDown, this);
     Bind(wxEVT_MENU, &MainFrame::OnMoveSlotDown, this, ID_MOVE_SLOT_DOWN);
+    m_costumeSlotList->Bind(wxEVT_KEY_DOWN, &MainFrame::OnSlotListKey, this);
     m_valueText->Bind(wxEVT_TEXT_ENTER, &MainFrame::OnValueEntered, this);
     m_openImportButton->Bind(wxEVT_BUTTON, &MainFrame::OnOpenImportFile, this);
     m_importSlotList->Bind(wxEVT_LISTBOX, &MainFrame::OnImportSlotSelected, this);

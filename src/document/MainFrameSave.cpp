@@ -1,8 +1,54 @@
 // MainFrame: writing the main document back to its file.
 
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "app/ExceptionMessage.h"
 #include "app/MainFrame.h"
+#include "app/TextConversion.h"
+#include "document/SaveBackup.h"
+#include "document/SaveCopyList.h"
+#include "document/SaveFile.h"
+#include "document/SlotListKeys.h"
+#include "document/SlotNaming.h"
+
+CostumeSaveData BuildSaveData(const CostumeSaveData& data, const wxListBox* list)
+{
+    return BuildSaveData(data, ListedSlotKeys(list));
+}
 
 void MainFrame::OnSaveFile(wxCommandEvent&)
 {
-    // TODO(issue 6)
+    const wxString path = m_costumeFilePath;
+    if (wxFileExists(path)) {
+        if (!wxFile::Access(path, wxFile::write)) {
+            wxMessageBox("Access Denied", "Unable to Save", wxOK | wxCENTRE);
+            return;
+        }
+        if (wxMessageBox(wxString::Format("Confirm Overwrite :\n%s", path), "Confirm Overwrite", wxYES_NO, this) ==
+            wxNO)
+            return;
+    }
+
+    wxLogStatus(this, "Saving Costume Save Data");
+
+    // The whole text is built before anything on disk is touched, so a value
+    // that cannot be written (text that is not UTF-8) leaves the file as it was.
+    // It is the text of BuildSaveData's copy, printed without making the copy.
+    SafeWriteResult result;
+    try {
+        const std::string text = SerialiseSaveFileInListOrder(m_costumeData, ListedSlotKeys(m_costumeSlotList));
+        result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade);
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+        return;
+    }
+    if (!result.ok) {
+        wxMessageBox(FromUtf8Lossy(CutForDisplay(result.error)), "Unable to Save", wxOK | wxCENTRE);
+        return;
+    }
+    wxLogStatus(this, "Costume Save Data Successfully Saved");
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include <fcntl.h>
@@ -36,6 +37,36 @@ bool WriteAll(int fd, std::string_view bytes, int& error)
     return true;
 }
 
+// Copies everything `in` holds from its current offset; the kernel moves the
+// bytes where it can, plain reads and writes do the rest.
+bool CopyAll(int in, int out, int& error)
+{
+    bool kernelCopy = true;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n;
+        if (kernelCopy) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            n = ::read(in, buffer, sizeof buffer);
+            if (n > 0 && !WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n)), error))
+                return false;
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (n == 0)
+            return true;
+    }
+}
+
 // A new, exclusive temporary file in the target's folder.
 int CreateTemporary(const fs::path& folder, const std::string& base, fs::path& temporary)
 {
@@ -49,44 +80,20 @@ int CreateTemporary(const fs::path& folder, const std::string& base, fs::path& t
     errno = EEXIST;
     return -1;
 }
-} // namespace
 
-fs::path ResolveTarget(const fs::path& target)
-{
-    std::error_code ec;
-    fs::path resolved = target;
-    // Follow a chain of links by hand, so a link to a file not yet made still
-    // names where the file will be.
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(resolved, ec)); ++hops) {
-        const fs::path next = fs::read_symlink(resolved, ec);
-        if (ec)
-            break;
-        resolved = next.is_absolute() ? next : resolved.parent_path() / next;
-    }
-    return resolved;
-}
-
-SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes)
+// The common path of every replacement: `fill` writes the new content into
+// the temporary file; the rest makes it durable and puts it in place.
+// `modeRequired`: a replaced file must keep its mode; a new file gets it where
+// the file system can store it.
+SafeWriteResult ReplaceSafely(const fs::path& real, mode_t mode, bool modeRequired,
+                              const std::function<bool(int fd, int& error, const char*& step)>& fill)
 {
     SafeWriteResult result;
-    const fs::path real = ResolveTarget(target);
-    const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
-
-    mode_t mode = 0666;
-    bool keepMode = false;
-    struct stat existing;
-    if (::stat(real.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) {
-            result.error = "Not a regular file: " + real.string();
-            return result;
-        }
-        mode = existing.st_mode & 07777;
-        keepMode = true;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    if (real.filename().empty()) {
+        result.error = "No file name to save to";
+        return result;
     }
+    const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
 
     fs::path temporary;
     const int fd = CreateTemporary(folder, real.filename().string(), temporary);
@@ -97,9 +104,9 @@ SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes)
 
     int error = 0;
     const char* step = nullptr;
-    if (!WriteAll(fd, bytes, error))
-        step = "Cannot write the file";
-    else if (::fchmod(fd, mode) != 0 && keepMode)
+    if (!fill(fd, error, step))
+        step = step ? step : "Cannot write the file";
+    else if (::fchmod(fd, mode) != 0 && modeRequired)
         error = errno, step = "Cannot set the file's permissions";
     else if (::fsync(fd) != 0)
         error = errno, step = "Cannot flush the file to disk";
@@ -126,5 +133,83 @@ SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes)
     }
     ::close(dirFd);
     result.ok = true;
+    return result;
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+} // namespace
+
+fs::path ResolveTarget(const fs::path& target)
+{
+    std::error_code ec;
+    fs::path resolved = target;
+    // Follow a chain of links by hand, so a link to a file not yet made still
+    // names where the file will be.
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(resolved, ec)); ++hops) {
+        const fs::path next = fs::read_symlink(resolved, ec);
+        if (ec)
+            break;
+        resolved = next.is_absolute() ? next : resolved.parent_path() / next;
+    }
+    return resolved;
+}
+
+SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes)
+{
+    const fs::path real = ResolveTarget(target);
+    mode_t mode = NewFileMode();
+    bool keepMode = false;
+    struct stat existing;
+    if (::stat(real.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) {
+            SafeWriteResult result;
+            result.error = "Not a regular file: " + real.string();
+            return result;
+        }
+        mode = existing.st_mode & 07777;
+        keepMode = true;
+    }
+    return ReplaceSafely(real, mode, keepMode,
+                         [bytes](int fd, int& error, const char*&) { return WriteAll(fd, bytes, error); });
+}
+
+SafeWriteResult CopyFileSafely(const fs::path& source, const fs::path& destination)
+{
+    SafeWriteResult result;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) {
+        result.error = SystemError("Cannot read the file to copy", errno);
+        return result;
+    }
+    struct stat info;
+    if (::fstat(in, &info) != 0) {
+        result.error = SystemError("Cannot read the file to copy", errno);
+        ::close(in);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(in);
+        result.error = "Not a regular file: " + source.string();
+        return result;
+    }
+    struct stat existing;
+    if (::lstat(destination.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        ::close(in);
+        result.error = SystemError(("Cannot replace " + destination.string()).c_str(), EISDIR);
+        return result;
+    }
+    result = ReplaceSafely(destination, info.st_mode & 07777, false, [in](int fd, int& error, const char*& step) {
+        if (CopyAll(in, fd, error))
+            return true;
+        step = "Cannot copy the file";
+        return false;
+    });
+    ::close(in);
     return result;
 }

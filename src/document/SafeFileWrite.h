@@ -24,6 +24,12 @@ struct SafeWriteResult
 // rename the temporary file is removed and the target is untouched.
 SafeWriteResult WriteFileSafely(const std::filesystem::path& target, std::string_view bytes);
 
+// Copies the regular file `source` to `destination` the same way: through a
+// temporary file beside the destination, renamed over it. The copy gets the
+// source's mode. A symbolic link at `destination` is replaced by the copy, not
+// followed, so the copy never lands anywhere but at that name.
+SafeWriteResult CopyFileSafely(const std::filesystem::path& source, const std::filesystem::path& destination);
+
 // Where the file that a path names really lives (symbolic links followed);
 // the path itself when it names nothing yet.
 std::filesystem::path ResolveTarget(const std::filesystem::path& target);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "document/FastJson.h"
+#include "document/SaveCopy.h"
 
 using nlohmann::json;
 
@@ -324,13 +325,6 @@ std::string SerialiseSaveFile(const CostumeSaveData& data)
                             [&](Serializer& nested, std::string&) { Dump(nested, data.dictionary); });
 }
 
-std::string SaveSlotName(std::size_t position)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "Player%03zu", position);
-    return name;
-}
-
 std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std::vector<std::string>& listedKeys)
 {
     // The written names in the order the dictionary holds them (byte order:
@@ -340,15 +334,9 @@ std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std:
     slots.reserve(listedKeys.size());
     LengthEstimate length;
     length.high = 2;
-    static const json missing; // a listed key without a record is written as null
     for (std::size_t i = 0; i < listedKeys.size(); ++i) {
-        const json* record = &missing;
-        if (data.dictionary.is_object()) {
-            const auto found = data.dictionary.find(listedKeys[i]);
-            if (found != data.dictionary.end())
-                record = &*found;
-        }
-        slots.emplace_back(SaveSlotName(i), record);
+        const json* record = &data.dictionary.at(listedKeys[i]); // throws like BuildSaveData
+        slots.emplace_back(PlayerSlotName(i), record);
         length.high += slots.back().first.size() + 6;
         length.low += slots.back().first.size();
         Estimate(*record, length);

@@ -35,13 +35,8 @@ CostumeSaveData DecodeCostumeSaveData(const nlohmann::json& outer);
 // JSON library's type error for a string that is not valid UTF-8.
 std::string SerialiseSaveFile(const CostumeSaveData& data);
 
-// The name a slot is saved under: "Player%03d" of its position in the list.
-std::string SaveSlotName(std::size_t position);
-
-// The text SerialiseSaveFile gives for a copy of the document whose dictionary
-// holds, for each listed key in order, its record under SaveSlotName of its
-// position (null when the list is empty; a key without a record gives null).
-// Prints the records where they are, so a save needs no copy of them.
+// SerialiseSaveFile(BuildSaveData(data, listedKeys)), the same bytes and the
+// same exceptions, without the copy: each record is printed where it is.
 std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std::vector<std::string>& listedKeys);
 
 // saveFileVersion as the game's files hold it: integers keep their low 32 bits,

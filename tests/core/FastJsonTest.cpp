@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/FastJson.h"
+#include "document/SaveCopy.h"
 #include "document/SaveFile.h"
 #include "support/Fixtures.h"
 #include "support/JsonReference.h"
@@ -254,9 +255,11 @@ TEST(SaveText, InListOrderSameAsSavingARenamedCopy)
         CostumeSaveData renamed = data;
         renamed.dictionary = nullptr;
         for (std::size_t i = 0; i < keys.size(); ++i)
-            renamed.dictionary[SaveSlotName(i)] = data.dictionary[keys[i]];
+            renamed.dictionary[PlayerSlotName(i)] = data.dictionary[keys[i]];
         EXPECT_EQ(SerialiseSaveFileInListOrder(data, keys), ReferenceSaveText(renamed));
+        EXPECT_EQ(SerialiseSaveFileInListOrder(data, keys), SerialiseSaveFile(BuildSaveData(data, keys)));
     }
-    EXPECT_EQ(SaveSlotName(7), "Player007");
-    EXPECT_EQ(SaveSlotName(1000), "Player1000");
+    // A listed key without a record is refused as the copy refuses it.
+    EXPECT_THROW(SerialiseSaveFileInListOrder(data, {"slot 1", "no such slot"}), json::out_of_range);
+    EXPECT_THROW(BuildSaveData(data, {"slot 1", "no such slot"}), json::out_of_range);
 }

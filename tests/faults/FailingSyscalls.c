@@ -1,0 +1,108 @@
+/* Preloaded into a child process to make file system calls fail for real.
+ *
+ *   FAULT_CALL   write | fsync | dirfsync | rename | copy  (the call that fails)
+ *   FAULT_ERRNO  the errno it fails with (for example 28 for ENOSPC, 5 for EIO)
+ *   FAULT_AFTER  for write: bytes that still succeed before it fails
+ *   SLOW_CHUNK   caps each write to a regular file at this many bytes and
+ *   SLOW_PAUSE_US  pauses this long before each, so a kill can land mid-save
+ *
+ * Only regular files are affected, so the child can still report on stderr.
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+static const char* Env(const char* name)
+{
+    const char* value = getenv(name);
+    return value ? value : "";
+}
+
+static long EnvNumber(const char* name)
+{
+    return strtol(Env(name), NULL, 10);
+}
+
+static int Failing(const char* call)
+{
+    return strcmp(Env("FAULT_CALL"), call) == 0;
+}
+
+static int Fail(void)
+{
+    errno = (int)EnvNumber("FAULT_ERRNO");
+    if (errno == 0)
+        errno = EIO;
+    return -1;
+}
+
+static int IsKind(int fd, mode_t kind)
+{
+    struct stat info;
+    return fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == kind;
+}
+
+static long written;
+
+ssize_t write(int fd, const void* buffer, size_t count)
+{
+    static ssize_t (*real)(int, const void*, size_t);
+    if (!real)
+        real = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    if (!IsKind(fd, S_IFREG))
+        return real(fd, buffer, count);
+
+    const long chunk = EnvNumber("SLOW_CHUNK");
+    if (chunk > 0 && count > (size_t)chunk)
+        count = (size_t)chunk;
+    const long pause = EnvNumber("SLOW_PAUSE_US");
+    if (pause > 0)
+        usleep((useconds_t)pause);
+
+    if (Failing("write")) {
+        const long allowed = EnvNumber("FAULT_AFTER") - written;
+        if (allowed <= 0)
+            return Fail();
+        if (count > (size_t)allowed)
+            count = (size_t)allowed;
+    }
+    const ssize_t n = real(fd, buffer, count);
+    if (n > 0)
+        written += n;
+    return n;
+}
+
+int fsync(int fd)
+{
+    static int (*real)(int);
+    if (!real)
+        real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    if (Failing(IsKind(fd, S_IFDIR) ? "dirfsync" : "fsync"))
+        return Fail();
+    return real(fd);
+}
+
+int rename(const char* from, const char* to)
+{
+    static int (*real)(const char*, const char*);
+    if (!real)
+        real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+    if (Failing("rename"))
+        return Fail();
+    return real(from, to);
+}
+
+ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, size_t count, unsigned flags)
+{
+    static ssize_t (*real)(int, loff_t*, int, loff_t*, size_t, unsigned);
+    if (!real)
+        real = (ssize_t(*)(int, loff_t*, int, loff_t*, size_t, unsigned))dlsym(RTLD_NEXT, "copy_file_range");
+    if (Failing("copy"))
+        return Fail();
+    return real(in, inOffset, out, outOffset, count, flags);
+}

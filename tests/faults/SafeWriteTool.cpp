@@ -1,0 +1,30 @@
+// Runs one save in its own process, so that tests can preload failing system
+// calls into it or kill it midway. Usage:
+//   safe_write_tool <target> <file with the new bytes> [with-copy]
+// Prints "replaced=R ok=O error=E" on stderr; exits 0 when the save succeeded,
+// 1 when it failed after the target was replaced, 2 when it failed before.
+
+#include <cstdio>
+#include <string>
+
+#include "document/FileBytes.h"
+#include "document/SafeFileWrite.h"
+#include "document/SaveBackup.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 3;
+    std::string bytes;
+    if (!ReadFileBytes(argv[2], bytes))
+        return 3;
+    SafeWriteResult result;
+    if (argc > 3 && std::string(argv[3]) == "with-copy") {
+        bool copyMade = false;
+        result = SaveWithSafetyCopy(argv[1], bytes, copyMade);
+    } else {
+        result = WriteFileSafely(argv[1], bytes);
+    }
+    std::fprintf(stderr, "replaced=%d ok=%d error=%s\n", result.replaced, result.ok, result.error.c_str());
+    return result.ok ? 0 : result.replaced ? 1 : 2;
+}
