@@ -2,7 +2,8 @@
 // so that memory figures start clean. Prints one JSON line:
 //   load: read the file, parse the outer layer, accept it, decode the inner
 //         layer into CostumeSaveData and list the slot names;
-//   save: build the whole text of the file from the loaded document;
+//   save: build the whole text the editor's Save writes for the loaded
+//         document (slots in list order under the Player names);
 //   show: find one slot by key, print its parameter tree and decode its
 //         thumbnail (Base64, then PNG);
 //   export: build the slot's costume picture (its thumbnail as the base
@@ -92,7 +93,7 @@ int main(int argc, char** argv)
     long base = ResetPeak();
     auto start = std::chrono::steady_clock::now();
     CostumeSaveData data;
-    std::size_t slots = 0;
+    std::vector<std::string> listed;
     double readMs = 0;
     double outerMs = 0;
     double innerMs = 0;
@@ -112,14 +113,14 @@ int main(int argc, char** argv)
         const auto decodeStart = std::chrono::steady_clock::now();
         data = DecodeCostumeSaveData(outer);
         innerMs = Since(decodeStart);
-        slots = SlotNames(data.dictionary).size();
+        listed = SlotNames(data.dictionary);
     }
     const double loadMs = Since(start);
     const long loadPeak = StatusKiB("VmHWM") - base;
 
     base = ResetPeak();
     start = std::chrono::steady_clock::now();
-    std::string saved = SerialiseSaveFile(data);
+    std::string saved = SerialiseSaveFileInListOrder(data, listed);
     const double saveMs = Since(start);
     const long savePeak = StatusKiB("VmHWM") - base;
     const std::size_t savedBytes = saved.size();
@@ -166,6 +167,6 @@ int main(int argc, char** argv)
 
     std::printf("{\"slots\":%zu,\"read_ms\":%.2f,\"outer_ms\":%.2f,\"inner_ms\":%.2f,\"load_ms\":%.2f,\"load_peak_kib\":%ld,\"save_ms\":%.2f,\"save_peak_kib\":%ld,"
                 "\"saved_bytes\":%zu,\"show_ms\":%.3f,\"export_ms\":%.3f,\"import_ms\":%.3f,\"tree_bytes\":%zu,\"thumb\":\"%ux%u\"}\n",
-                slots, readMs, outerMs, innerMs, loadMs, loadPeak, saveMs, savePeak, savedBytes, showMs, exportMs, importMs, tree.size(), width, height);
+                listed.size(), readMs, outerMs, innerMs, loadMs, loadPeak, saveMs, savePeak, savedBytes, showMs, exportMs, importMs, tree.size(), width, height);
     return 0;
 }
