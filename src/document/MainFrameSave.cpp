@@ -41,9 +41,10 @@ void MainFrame::OnSaveFile(wxCommandEvent&)
     // The whole text is built before anything on disk is touched, so a value
     // that cannot be written (text that is not UTF-8) leaves the file as it was.
     wxBusyCursor busy;
+    // It is the text of BuildSaveData's copy, printed without making the copy.
     SafeWriteResult result;
     try {
-        const std::string text = SerialiseSaveFile(BuildSaveData(m_costumeData, m_costumeSlotList));
+        const std::string text = SerialiseSaveFileInListOrder(m_costumeData, ListedSlotKeys(m_costumeSlotList));
         result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
