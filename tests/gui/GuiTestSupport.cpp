@@ -37,23 +37,35 @@ bool MainFrameTestAccess::SlotCommandsAre(bool enabled) const
     return true;
 }
 
-std::vector<wxString> MainFrameTestAccess::SlotNames() const
+namespace {
+std::vector<wxString> ListTexts(const wxListBox* list)
 {
-    std::vector<wxString> names;
-    for (unsigned i = 0; i < SlotList()->GetCount(); ++i)
-        names.push_back(SlotList()->GetString(i));
-    return names;
+    std::vector<wxString> texts;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        texts.push_back(list->GetString(i));
+    return texts;
 }
 
-void MainFrameTestAccess::SelectSlot(int index) const
+// Selects an entry as a click would, through the list's own event.
+void SelectListEntry(wxListBox* list, int index)
 {
-    wxListBox* list = SlotList();
     list->SetSelection(index);
     wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
     event.SetEventObject(list);
     event.SetInt(index);
     event.SetString(list->GetString(index));
     list->ProcessWindowEvent(event);
+}
+} // namespace
+
+std::vector<wxString> MainFrameTestAccess::SlotNames() const
+{
+    return ListTexts(SlotList());
+}
+
+void MainFrameTestAccess::SelectSlot(int index) const
+{
+    SelectListEntry(SlotList(), index);
 }
 
 void MainFrameTestAccess::Command(int menuId) const
@@ -65,21 +77,12 @@ void MainFrameTestAccess::Command(int menuId) const
 
 std::vector<wxString> MainFrameTestAccess::ImportNames() const
 {
-    std::vector<wxString> names;
-    for (unsigned i = 0; i < ImportList()->GetCount(); ++i)
-        names.push_back(ImportList()->GetString(i));
-    return names;
+    return ListTexts(ImportList());
 }
 
 void MainFrameTestAccess::SelectImportSlot(int index) const
 {
-    wxListBox* list = ImportList();
-    list->SetSelection(index);
-    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
-    event.SetEventObject(list);
-    event.SetInt(index);
-    event.SetString(list->GetString(index));
-    list->ProcessWindowEvent(event);
+    SelectListEntry(ImportList(), index);
 }
 
 void MainFrameTestAccess::Press(wxButton* button) const
