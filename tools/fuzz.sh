@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a given time:  tools/fuzz.sh TARGET SECONDS
-# Targets: savefile, base64, pngheader, picture (fuzz/CMakeLists.txt lists them).
+# Targets: savefile, base64, pngheader, picture, fast_json (fuzz/CMakeLists.txt).
 # Builds with clang and ASan+UBSan into build-fuzz/, starts from the seeds in
 # fuzz/corpus/TARGET and the kept regressions, grows a working corpus in
 # build-fuzz/corpus/TARGET, and leaves any failing input in
@@ -34,8 +34,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 "${launcher[@]}" \
-  -DCOSTUME_BUILD_TESTS=OFF -DCOSTUME_BUILD_FUZZERS=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+  -DCOSTUME_BUILD_TESTS=OFF -DCOSTUME_BUILD_FUZZ=ON -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined" \
   >/dev/null
 cmake --build "$build" -j2 --target "fuzz_$target"
 
@@ -49,8 +48,10 @@ esac
 work="$build/corpus/$target"
 artifacts="$build/artifacts/$target"
 mkdir -p "$work" "$artifacts"
-inputs=("$work" "$root/fuzz/corpus/$target")
-[ -d "$root/fuzz/regressions/$target" ] && inputs+=("$root/fuzz/regressions/$target")
+inputs=("$work")
+for kept in "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target"; do
+  if [ -d "$kept" ]; then inputs+=("$kept"); fi
+done
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 exec "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
   -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \

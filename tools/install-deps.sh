@@ -4,9 +4,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libx11-dev
+  libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libsimdjson-dev libx11-dev
   libgtest-dev googletest
   xvfb xauth
+  # Installing and packaging: validators, dpkg-shlibdeps and file for CPack.
+  desktop-file-utils appstream dpkg-dev file
+  # The benchmark compares with Python's json and drives the window.
+  python3 xdotool
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <wx/artprov.h>
 #include <wx/log.h>
 
 #include "app/MainFrame.h"
@@ -14,6 +15,9 @@ bool App::OnInit()
 
     // The base class is not called: the program takes no command line.
     auto* frame = new MainFrame(kWindowTitle);
+    // The icon of the installed program, from the icon theme (none when it
+    // runs from the build folder).
+    frame->SetIcons(wxArtProvider::GetIconBundle("io.github.costume_editor.CostumeEditor", wxART_FRAME_ICON));
     frame->SetClientSize(1000, 800);
     frame->Centre(wxBOTH);
     frame->Show();

@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/treebase.h>
 
 #include "document/CostumeSaveData.h"
+#include "document/DocumentState.h"
+#include "document/DroppedFiles.h"
+#include "document/SafeFileWrite.h"
 #include "view/ValueKind.h"
 
 class wxBoxSizer;
@@ -72,6 +76,15 @@ public:
     void TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainData, wxListBox* importList,
                       wxListBox* mainList, int importIndex, int mainIndex);
 
+    // Unsaved changes (document/MainFrameDocumentState.cpp). Every command
+    // that changes the main document calls MarkChanged once it has.
+    void MarkChanged();
+
+    // A drop of files onto `place` (app/MainFrameDrop.cpp): acts like the
+    // command it stands for, later, once the drop itself has finished. False
+    // when the files are refused (the reason is shown).
+    bool DropFiles(DropPlace place, const wxArrayString& files);
+
 private:
     friend struct MainFrameTestAccess;
 
@@ -83,6 +96,27 @@ private:
     void OpenMainFile(const wxString& path);
 
     void OnClose(wxCloseEvent& event);
+
+    // Unsaved changes (document/MainFrameDocumentState.cpp).
+    // Asks whether to save them before they are dropped: true to go on
+    // (saved or discarded, or nothing to ask), false to keep the document.
+    bool AskToSaveChanges();
+    // Before Save replaces the file: if another program changed it since it
+    // was read or written, asks whether to replace it anyway.
+    bool ConfirmReplacingChangedFile();
+    // After Save tried to write the file: a file it replaced is the known one
+    // from now on, and only a save that fully succeeded clears the changes.
+    void MarkSaved(const SafeWriteResult& result);
+    // Opening a main file that the user chose (dialog or drop).
+    void OpenChosenMainFile(const wxString& path);
+    // Overwriting the shown slot from a picture the user chose (dialog or
+    // drop; image/MainFrameOverwrite.cpp).
+    void OverwriteShownSlotFromFile(const wxString& path);
+    // Opening an import file the user chose (dialog or drop;
+    // view/MainFrameTransfer.cpp).
+    void OpenImportFile(const wxString& path);
+    void InstallDropTargets();
+    void ApplyDrop(const DropDecision& decision);
     void OnOpenFile(wxCommandEvent& event);
     void OnPaintThumbnail(wxPaintEvent& event);
     void OnCostumeSlotSelected(wxCommandEvent& event);
@@ -168,4 +202,7 @@ private:
     // Saving.
     // True once this opened file has its safety copy; every main load resets it.
     bool m_backupMade = false;
+
+    // Whether the main document holds unsaved changes, and its file's stamp.
+    DocumentState m_documentState;
 };

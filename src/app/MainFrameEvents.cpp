@@ -35,12 +35,18 @@ void MainFrame::BindEvents()
     m_openImportButton->Bind(wxEVT_BUTTON, &MainFrame::OnOpenImportFile, this);
     m_importSlotList->Bind(wxEVT_LISTBOX, &MainFrame::OnImportSlotSelected, this);
     m_transferButton->Bind(wxEVT_BUTTON, &MainFrame::OnTransferSlot, this);
+    InstallDropTargets();
 }
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    // No question about unsaved edits: the default processing destroys the
-    // window, and with it the program ends.
+    // Unsaved changes are saved or given up only when the user says so; a
+    // close that cannot be refused (the session ends) goes ahead.
+    if (event.CanVeto() && !AskToSaveChanges()) {
+        event.Veto();
+        return;
+    }
+    // The default processing destroys the window, and with it the program ends.
     event.Skip();
 }
 

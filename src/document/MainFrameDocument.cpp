@@ -5,6 +5,7 @@
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 #include "app/ExceptionMessage.h"
 #include "app/MainFrame.h"
@@ -15,6 +16,7 @@
 
 bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path)
 {
+    wxBusyCursor busy;
     wxLogStatus(this, "Reading File: %s", path);
     const nlohmann::json outer = ReadCostumeSaveFile(path);
     wxLogStatus(this, "Parsed Data");
@@ -23,7 +25,12 @@ bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString
         return false;
     }
 
-    m_fileMenu->Enable(wxID_SAVE, false);
+    // Save writes the main document alone; loading the import document must
+    // neither block the user's edits from being saved nor offer to save an
+    // empty document.
+    const bool mainDocument = data == &m_costumeData;
+    if (mainDocument)
+        m_fileMenu->Enable(wxID_SAVE, false);
     wxLogStatus(this, "Loading Costume Save Data");
 
     // Decode everything before touching the document, so a fault in the inner
@@ -41,10 +48,10 @@ bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString
 
     *data = std::move(loaded);
     AppendSlotKeys(list, names);
-    if (data == &m_costumeData)
+    if (mainDocument) {
         m_backupMade = false;
-
-    m_fileMenu->Enable(wxID_SAVE, true);
+        m_fileMenu->Enable(wxID_SAVE, true);
+    }
     wxLogStatus(this, "Costume Save Data Loaded");
     return true;
 }
@@ -53,10 +60,14 @@ void MainFrame::OpenMainFile(const wxString& path)
 {
     ClearCostumeView();
     m_costumeFilePath = path;
+    // Stamped before reading: a change made while it is read then shows as
+    // a change on disk at the next save, never the other way round.
+    const FileStamp stamp = TakeFileStamp(ToFilePath(path));
     // A refused file must not stay the target of Save: the user may have picked
     // any file by mistake, and saving would replace it with an empty document.
     if (!LoadCostumeFile(&m_costumeData, m_costumeSlotList, path))
         m_fileMenu->Enable(wxID_SAVE, false);
+    m_documentState.MatchesFile(stamp);
 }
 
 void MainFrame::LoadDefaultCostumeFile()
@@ -71,6 +82,13 @@ void MainFrame::OnOpenFile(wxCommandEvent&)
 {
     const wxString path = OpenCostumeFileDialog(this);
     if (path.empty())
+        return;
+    OpenChosenMainFile(path);
+}
+
+void MainFrame::OpenChosenMainFile(const wxString& path)
+{
+    if (!AskToSaveChanges())
         return;
     OpenMainFile(path);
     m_slotNameCounter = 0;

@@ -5,6 +5,7 @@
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include "app/ExceptionMessage.h"
 #include "app/MainFrame.h"
@@ -28,6 +29,8 @@ void MainFrame::OnSaveFile(wxCommandEvent&)
             wxMessageBox("Access Denied", "Unable to Save", wxOK | wxCENTRE);
             return;
         }
+        if (!ConfirmReplacingChangedFile())
+            return;
         if (wxMessageBox(wxString::Format("Confirm Overwrite :\n%s", path), "Confirm Overwrite", wxYES_NO, this) ==
             wxNO)
             return;
@@ -37,14 +40,17 @@ void MainFrame::OnSaveFile(wxCommandEvent&)
 
     // The whole text is built before anything on disk is touched, so a value
     // that cannot be written (text that is not UTF-8) leaves the file as it was.
+    wxBusyCursor busy;
+    // It is the text of BuildSaveData's copy, printed without making the copy.
     SafeWriteResult result;
     try {
-        const std::string text = SerialiseSaveFile(BuildSaveData(m_costumeData, m_costumeSlotList));
+        const std::string text = SerialiseSaveFileInListOrder(m_costumeData, ListedSlotKeys(m_costumeSlotList));
         result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
         return;
     }
+    MarkSaved(result);
     if (!result.ok) {
         wxMessageBox(FromUtf8Lossy(CutForDisplay(result.error)), "Unable to Save", wxOK | wxCENTRE);
         return;

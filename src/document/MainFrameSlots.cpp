@@ -38,6 +38,7 @@ bool MainFrame::AddSlot(CostumeSaveData* data, wxListBox* list, int position)
         m_slotNameCounter = counter;
         const int count = static_cast<int>(list->GetCount());
         InsertSlotKey(list, position < 0 ? 0 : position > count ? count : position, name);
+        MarkChanged();
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
         return false;
@@ -67,6 +68,7 @@ void MainFrame::DeleteSlot(CostumeSaveData* data, wxListBox* list, int index)
     if (data->dictionary.is_object())
         data->dictionary.erase(key);
     list->Delete(static_cast<unsigned>(index));
+    MarkChanged();
     if (!list->IsEmpty())
         return;
 
@@ -122,5 +124,6 @@ void MainFrame::MoveSlot(wxListBox* list, int step)
     if (target < 0 || target >= static_cast<int>(list->GetCount()))
         return;
     SwapSlotEntries(list, selection, target);
+    MarkChanged();
     list->SetSelection(target);
 }

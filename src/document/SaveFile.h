@@ -36,6 +36,10 @@ CostumeSaveData DecodeCostumeSaveData(const nlohmann::json& outer);
 // JSON library's type error for a string that is not valid UTF-8.
 std::string SerialiseSaveFile(const CostumeSaveData& data);
 
+// SerialiseSaveFile(BuildSaveData(data, listedKeys)), the same bytes and the
+// same exceptions, without the copy: each record is printed where it is.
+std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std::vector<std::string>& listedKeys);
+
 // saveFileVersion as the game's files hold it: integers keep their low 32 bits,
 // reals are truncated toward zero, true/false are 1/0; other types throw.
 std::uint32_t SaveFileVersionFrom(const nlohmann::json& value);

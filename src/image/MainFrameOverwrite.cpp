@@ -28,6 +28,14 @@ void MainFrame::OnButtonImportCostume(wxCommandEvent&)
     const wxString path = AskForFile(request);
     if (path.empty())
         return;
+    OverwriteShownSlotFromFile(path);
+}
+
+void MainFrame::OverwriteShownSlotFromFile(const wxString& path)
+{
+    nlohmann::json& dictionary = m_costumeData.dictionary;
+    if (!m_overwriteButton->IsEnabled() || !dictionary.is_object() || !dictionary.contains(m_shownSlotKey))
+        return;
     wxLogStatus(this, "Importing %s", path);
 
     try {
@@ -43,6 +51,7 @@ void MainFrame::OnButtonImportCostume(wxCommandEvent&)
             return;
         }
         ApplyCostumePicture(dictionary.at(m_shownSlotKey), std::move(texts));
+        MarkChanged();
     } catch (...) {
         ShowExceptionMessage(ReadableException(std::current_exception()));
         return;

@@ -14,3 +14,7 @@ void NormaliseCharacterKind(nlohmann::json& record);
 // its characterKind normalised, and base64ThumbnailImage added as null when
 // missing, so the next save writes the same members for it every time.
 bool PrepareShownRecord(nlohmann::json& record);
+
+// Throws exactly what NormaliseCharacterKind would throw for the record, but
+// leaves the record as it is: for views that must not change what they show.
+void CheckCharacterKindRule(const nlohmann::json& record);

@@ -107,6 +107,7 @@ void MainFrame::OnValueEntered(wxCommandEvent&)
         if (!value)
             return;
         node = *value;
+        MarkChanged();
         // From here on the box's text stands for the stored value.
         m_valueString = text;
         m_parameterTree->SetItemText(item, FromUtf8(EditedLabel(node)));

@@ -43,3 +43,43 @@ TEST(Base64, LengthAndAlphabetForEveryByte)
         EXPECT_EQ(text.find_first_not_of(std::string(Base64Alphabet) + "="), std::string::npos);
     }
 }
+
+TEST(Base64, DecodesWhatItEncodes)
+{
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(255 - i);
+    for (std::size_t n = 0; n <= all.size(); ++n) {
+        const std::string bytes = all.substr(0, n);
+        const auto decoded = DecodeBase64(Encode(bytes));
+        ASSERT_TRUE(decoded.has_value()) << n;
+        EXPECT_EQ(*decoded, bytes) << n;
+    }
+}
+
+TEST(Base64, DecodeRefusesAnythingTheEncoderDoesNotWrite)
+{
+    const char* refused[] = {
+        "Zg",          // incomplete group
+        "Zg=",         // incomplete group
+        "Zm9v\n",      // line break
+        "Zm 9v",       // space
+        "Zm9v\r\nYmFy",
+        "Zm-v",        // URL-safe alphabet
+        "Zm_v",
+        "Z===",        // one character of data
+        "====",
+        "Zg==Zg==",    // padding before the end
+        "Zm=v",        // misplaced padding
+        "Zg=A",
+        "Zh==",        // unused bits set
+        "Zm9=",        // unused bits set
+        "Zm9v\xC3\xA9", // non-ASCII
+        "Zm9v====",
+    };
+    for (const char* text : refused)
+        EXPECT_FALSE(DecodeBase64(text).has_value()) << text;
+    EXPECT_FALSE(DecodeBase64(std::string("Zm\0v", 4)).has_value());
+    EXPECT_EQ(DecodeBase64(""), std::string());
+    EXPECT_EQ(DecodeBase64("+/+/"), std::string("\xfb\xff\xbf"));
+}

@@ -100,3 +100,37 @@ TEST(CharacterKind, ShowableRecordGetsItsDefaults)
         EXPECT_EQ(again, record);
     }
 }
+
+TEST(CharacterKind, CheckThrowsLikeTheRuleAndChangesNothing)
+{
+    const json records[] = {
+        "record",
+        5,
+        json::array({1}),
+        nullptr,
+        json::object(),
+        {{"costumeParameter", nullptr}},
+        {{"costumeParameter", json::array({1})}},
+        {{"costumeParameter", "text"}},
+        {{"costumeParameter", {{"characterKind", nullptr}}}, {"base64ThumbnailImage", "abc"}},
+        {{"costumeParameter", {{"characterKind", {{"x", 1}}}}}},
+    };
+    for (const json& original : records) {
+        std::string ruleError;
+        json normalised = original;
+        try {
+            NormaliseCharacterKind(normalised);
+        } catch (const json::exception& error) {
+            ruleError = error.what();
+        }
+        std::string checkError;
+        const json kept = original;
+        try {
+            CheckCharacterKindRule(kept);
+        } catch (const json::exception& error) {
+            checkError = error.what();
+        }
+        EXPECT_EQ(checkError, ruleError) << original.dump();
+        EXPECT_EQ(kept, original);
+    }
+}

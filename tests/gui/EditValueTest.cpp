@@ -315,7 +315,9 @@ TEST_F(EditValueTest, EditedValuesComeBackAfterSavingAndOpening)
     const std::filesystem::path file = m_dir.Write("edited.sav", SerialiseSaveFile(Access().Document()));
     const wxString path = wxString::FromUTF8(file.u8string());
     FileDialogAnswers answers({path});
-    Access().Command(wxID_OPEN);
+    // The edits are unsaved in the editor: opening asks first.
+    wxTEST_DIALOG(Access().Command(wxID_OPEN),
+                  ExpectBox("Unsaved Changes", "Save changes to costume.sav before closing?", wxID_NO));
     ASSERT_EQ(Access().FilePath(), path);
     Show("slot");
     const std::vector<std::string> expected = {

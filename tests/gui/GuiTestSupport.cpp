@@ -4,6 +4,7 @@
 #include <wx/notebook.h>
 #include <wx/stopwatch.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 FileDialogAnswers::FileDialogAnswers(std::vector<wxString> answers) : m_answers(std::move(answers))
 {
@@ -36,17 +37,18 @@ bool MainFrameTestAccess::SlotCommandsAre(bool enabled) const
     return true;
 }
 
-std::vector<wxString> MainFrameTestAccess::SlotNames() const
+namespace {
+std::vector<wxString> ListTexts(const wxListBox* list)
 {
-    std::vector<wxString> names;
-    for (unsigned i = 0; i < SlotList()->GetCount(); ++i)
-        names.push_back(SlotList()->GetString(i));
-    return names;
+    std::vector<wxString> texts;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        texts.push_back(list->GetString(i));
+    return texts;
 }
 
-void MainFrameTestAccess::SelectSlot(int index) const
+// Selects an entry as a click would, through the list's own event.
+void SelectListEntry(wxListBox* list, int index)
 {
-    wxListBox* list = SlotList();
     list->SetSelection(index);
     wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
     event.SetEventObject(list);
@@ -54,12 +56,68 @@ void MainFrameTestAccess::SelectSlot(int index) const
     event.SetString(list->GetString(index));
     list->ProcessWindowEvent(event);
 }
+} // namespace
+
+std::vector<wxString> MainFrameTestAccess::SlotNames() const
+{
+    return ListTexts(SlotList());
+}
+
+void MainFrameTestAccess::SelectSlot(int index) const
+{
+    SelectListEntry(SlotList(), index);
+}
 
 void MainFrameTestAccess::Command(int menuId) const
 {
     wxCommandEvent event(wxEVT_MENU, menuId);
     event.SetEventObject(&frame);
     frame.ProcessWindowEvent(event);
+}
+
+std::vector<wxString> MainFrameTestAccess::ImportNames() const
+{
+    return ListTexts(ImportList());
+}
+
+void MainFrameTestAccess::SelectImportSlot(int index) const
+{
+    SelectListEntry(ImportList(), index);
+}
+
+void MainFrameTestAccess::Press(wxButton* button) const
+{
+    if (!button->IsEnabled()) {
+        ADD_FAILURE() << "button \"" << button->GetLabel() << "\" is disabled";
+        return;
+    }
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+wxFileDropTarget* MainFrameTestAccess::DropTarget(DropPlace place) const
+{
+    wxWindow* window = &frame;
+    if (place == DropPlace::TransferPage)
+        window = frame.m_transferPage;
+    else if (place == DropPlace::Thumbnail)
+        window = frame.m_thumbnailPanel;
+    return dynamic_cast<wxFileDropTarget*>(window->GetDropTarget());
+}
+
+bool MainFrameTestAccess::Drop(DropPlace place, const std::vector<wxString>& files) const
+{
+    wxFileDropTarget* target = DropTarget(place);
+    EXPECT_NE(target, nullptr);
+    if (!target)
+        return false;
+    wxArrayString names;
+    for (const wxString& file : files)
+        names.Add(file);
+    const bool accepted = target->OnDropFiles(10, 10, names);
+    PumpEvents(30);
+    return accepted;
 }
 
 void PumpEvents(int milliseconds)
@@ -75,6 +133,30 @@ void PumpEvents(int milliseconds)
         wxTheApp->ProcessIdle();
         wxMilliSleep(5);
     } while (watch.Time() < milliseconds);
+}
+
+bool ClickListRow(wxListBox* list, int index)
+{
+    // The toolkit measures new rows when it is idle.
+    PumpEvents(100);
+    // The rows the list reports at each height; click the middle of the wanted one.
+    int first = -1, last = -1;
+    for (int y = 0; y < list->GetClientSize().y; ++y) {
+        if (list->HitTest(wxPoint(10, y)) == index) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    }
+    if (first < 0)
+        return false;
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(list->ClientToScreen(wxPoint(10, (first + last) / 2)));
+    // Far enough from an earlier click that the two do not make a double click.
+    PumpEvents(600);
+    simulator.MouseClick();
+    PumpEvents(150);
+    return true;
 }
 
 void FrameTest::SetUp()

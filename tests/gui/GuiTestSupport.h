@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/wx.h>
+#include <wx/dnd.h>
 
 class GTestModalHook;
 #define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
@@ -124,6 +125,12 @@ struct MainFrameTestAccess
     std::uint32_t SlotCounter() const { return frame.m_slotNameCounter; }
 
     bool SaveEnabled() const { return frame.m_fileMenu->IsEnabled(wxID_SAVE); }
+    bool HasChanges() const { return frame.m_documentState.HasChanges(); }
+    wxPanel* TransferPage() const { return frame.m_transferPage; }
+    // The file drop target of the window, the Transfer page or the thumbnail.
+    wxFileDropTarget* DropTarget(DropPlace place) const;
+    // Drops the files as a drag would, then lets the drop's work run.
+    bool Drop(DropPlace place, const std::vector<wxString>& files) const;
     // True when all four slot buttons and menu items have this state.
     bool SlotCommandsAre(bool enabled) const;
     wxString Status() const { return frame.GetStatusBar()->GetStatusText(); }
@@ -131,10 +138,23 @@ struct MainFrameTestAccess
     // Selects an entry as a click would, through the list's event.
     void SelectSlot(int index) const;
     void Command(int menuId) const;
+
+    // The import view.
+    const wxString& ShownImportSlot() const { return frame.m_shownImportSlotName; }
+    std::vector<wxString> ImportNames() const;
+    // Selects an import entry as a click would, through the list's event.
+    void SelectImportSlot(int index) const;
+    // Clicks a button; clicking a disabled one fails the test, as it could not happen.
+    void Press(wxButton* button) const;
 };
 
 // Processes pending events for a while, so paints and layouts happen.
 void PumpEvents(int milliseconds = 100);
+
+// Clicks an entry of a list on screen with the real pointer, so that the
+// click goes the whole way through the toolkit. The window must be shown.
+// False when the entry is not visible.
+bool ClickListRow(wxListBox* list, int index);
 
 // Each test gets a fresh profile folder in USERPROFILE and deletes its windows.
 class FrameTest : public ::testing::Test

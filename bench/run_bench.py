@@ -1,0 +1,180 @@
+"""Runs the benchmark: makes the save files once, then measures the editor's
+core and Python's json on each file in the same run (medians of several runs,
+alternating), and the real editor's start-up under Xvfb against a tiny file.
+
+    python3 bench/run_bench.py BUILD_DIR [--runs N] [--files DIR] [--no-gui] [--only NAME]
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TITLE = "Velda Costume Manager / Editor"
+
+# name, slots, kind, the slot shown
+FILES = [
+    ("tiny", 1, "small", "Player000"),
+    ("full999", 999, "full", "Player500"),
+    ("full1500", 1500, "full", "Player750"),
+    ("small25k", 25000, "small", "Player12500"),
+    ("small100k", 100000, "small", "Player50000"),
+]
+
+
+def run_json(cmd):
+    out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+    return json.loads(out.strip().splitlines()[-1])
+
+
+def median(rows, field):
+    return statistics.median(r[field] for r in rows)
+
+
+def make_files(build, folder):
+    os.makedirs(folder, exist_ok=True)
+    paths = {}
+    for name, slots, kind, _ in FILES:
+        path = os.path.join(folder, name + ".sav")
+        if not os.path.exists(path):
+            print(f"making {path} ...", file=sys.stderr)
+            subprocess.run([os.path.join(build, "bench", "costume_bench_generate"), path, str(slots), kind],
+                           check=True)
+        paths[name] = path
+    return paths
+
+
+def bench_core(build, paths, runs, only):
+    core = os.path.join(build, "bench", "costume_bench_core")
+    results = {}
+    for name, _, _, key in FILES:
+        if only and name not in only:
+            continue
+        ours, python = [], []
+        for _ in range(runs):
+            ours.append(run_json([core, paths[name], key]))
+            python.append(run_json([sys.executable, os.path.join(HERE, "bench_python.py"), paths[name], key]))
+        results[name] = (ours, python)
+    return results
+
+
+def print_core(results, paths):
+    print("\n## Core (medians; ratio = editor / Python; memory = peak above the state before the step)\n")
+    print("| file | size MiB | step | editor ms | Python ms | ratio | editor peak MiB (x file) | Python peak MiB (x file) |")
+    print("|---|---:|---|---:|---:|---:|---:|---:|")
+    for name, (ours, python) in results.items():
+        size = os.path.getsize(paths[name]) / 2**20
+        for step in ("load", "save", "show", "export", "import"):
+            a = median(ours, step + "_ms")
+            b = median(python, step + "_ms")
+            if a < 0 or b < 0:
+                continue
+            mem = ""
+            pmem = ""
+            if step in ("load", "save") and size >= 1:
+                m = median(ours, step + "_peak_kib") / 1024
+                pm = median(python, step + "_peak_kib") / 1024
+                mem = f"{m:.0f} ({m / size:.2f})"
+                pmem = f"{pm:.0f} ({pm / size:.2f})"
+            print(f"| {name} | {size:.1f} | {step} | {a:.1f} | {b:.1f} | {a / b:.2f} | {mem} | {pmem} |")
+
+
+def window_shown(display):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", TITLE],
+                       env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
+    return r.returncode == 0 and r.stdout.strip() != ""
+
+
+def status_kib(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return -1
+
+
+def start_once(editor, display, save_file):
+    profile = tempfile.mkdtemp(prefix="costume-bench-")
+    try:
+        folder = os.path.join(profile, "AppData", "LocalLow", "Brightfen", "Thornvale")
+        os.makedirs(folder)
+        os.symlink(os.path.abspath(save_file), os.path.join(folder, "costume.sav"))
+        env = dict(os.environ, DISPLAY=display, USERPROFILE=profile, NO_AT_BRIDGE="1")
+        start = time.perf_counter()
+        proc = subprocess.Popen([editor], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            while not window_shown(display):
+                if proc.poll() is not None:
+                    raise RuntimeError("the editor ended before showing its window")
+                if time.perf_counter() - start > 120:
+                    raise RuntimeError("no window after 120 s")
+                time.sleep(0.005)
+            elapsed = (time.perf_counter() - start) * 1000
+            peak = status_kib(proc.pid, "VmHWM")
+        finally:
+            proc.kill()
+            proc.wait()
+        return elapsed, peak
+    finally:
+        shutil.rmtree(profile)
+
+
+def bench_startup(build, paths, runs, names):
+    editor = os.path.join(build, "costume-editor")
+    # Xvfb picks a free display itself and writes its number once it is ready.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        display = ":" + numbers.readline().strip()
+    try:
+        start_once(editor, display, paths["tiny"])  # warm the caches
+        print("\n## Editor start-up under Xvfb (launch to window shown; medians; above = minus the tiny file)\n")
+        print("| file | size MiB | start-up ms | above tiny ms | Python load ms | ratio | peak above tiny MiB (x file) |")
+        print("|---|---:|---:|---:|---:|---:|---:|")
+        for name in names:
+            tiny, big, python = [], [], []
+            key = next(k for n_, _, _, k in FILES if n_ == name)
+            for _ in range(runs):
+                tiny.append(start_once(editor, display, paths["tiny"]))
+                big.append(start_once(editor, display, paths[name]))
+                python.append(run_json([sys.executable, os.path.join(HERE, "bench_python.py"), paths[name], key]))
+            size = os.path.getsize(paths[name]) / 2**20
+            t_tiny = statistics.median(t for t, _ in tiny)
+            t_big = statistics.median(t for t, _ in big)
+            m_tiny = statistics.median(m for _, m in tiny)
+            m_big = statistics.median(m for _, m in big)
+            p = median(python, "load_ms")
+            above = t_big - t_tiny
+            mem = (m_big - m_tiny) / 1024
+            print(f"| {name} | {size:.1f} | {t_big:.0f} | {above:.0f} | {p:.0f} | {above / p:.2f} | {mem:.0f} ({mem / size:.2f}) |")
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--files", default=None)
+    parser.add_argument("--no-gui", action="store_true")
+    parser.add_argument("--only", action="append")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    folder = args.files or os.path.join(build, "bench-files")
+    paths = make_files(build, folder)
+    print_core(bench_core(build, paths, args.runs, args.only), paths)
+    if not args.no_gui and shutil.which("Xvfb") and shutil.which("xdotool"):
+        names = [n for n in args.only if n != "tiny"] if args.only else ["full999", "small100k"]
+        bench_startup(build, paths, args.runs, names)
+
+
+main()

@@ -1,0 +1,38 @@
+// libFuzzer target: the editor's JSON parse against the JSON library's own
+// parser on random and mutated texts. Same accept/refuse, the same value with
+// the same number kinds, the same error text; the fast path alone must never
+// decide a text differently from the library. Any difference aborts.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "document/FastJson.h"
+#include "document/SaveFile.h"
+#include "support/JsonReference.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string expected = ParseOutcome(text, &ReferenceParse);
+
+    if (const auto fast = ParseJsonFast(text, kMaxJsonDepth)) {
+        if ("value " + DescribeJson(*fast) != expected) {
+            std::fprintf(stderr, "fast path differs:\n  fast: %s\n  library: %s\n", DescribeJson(*fast).c_str(),
+                         expected.c_str());
+            std::abort();
+        }
+    }
+    // A NUL byte ends the library's input early; the editor refuses such
+    // texts on purpose, so only texts without one must agree in full.
+    if (text.find('\0') == std::string::npos) {
+        const std::string actual = ParseOutcome(text, &ParseJsonText);
+        if (actual != expected) {
+            std::fprintf(stderr, "parse differs:\n  editor: %s\n  library: %s\n", actual.c_str(), expected.c_str());
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "cli/CommandSupport.h"
+
+#include <ostream>
+#include <stdexcept>
+#include <system_error>
+
+#include "document/FileBytes.h"
+#include "document/SaveFile.h"
+#include "document/SlotNaming.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+void CommandContext::Error(const std::string& text) const
+{
+    err << kProgram << ": " << text << '\n';
+}
+
+std::string Shown(const std::string& text)
+{
+    return SlotLabel(text);
+}
+
+bool CheckRegularFile(const fs::path& path, std::string& why)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error) {
+        why = error.message();
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        why = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
+        return false;
+    }
+    return true;
+}
+
+LoadedFile LoadSaveFile(const fs::path& path)
+{
+    LoadedFile file;
+    std::string why;
+    if (!CheckRegularFile(path, why)) {
+        file.messages.push_back("cannot read " + Shown(path.string()) + ": " + why);
+        return file;
+    }
+    std::string text;
+    if (!ReadFileBytes(path, text)) {
+        file.messages.push_back("cannot read " + Shown(path.string()));
+        return file;
+    }
+
+    file.status = LoadStatus::Refused;
+    json outer;
+    try {
+        outer = ParseJsonText(text);
+    } catch (const std::exception& error) {
+        file.messages.push_back(CutForDisplay(error.what()));
+        outer = nullptr;
+    }
+    text = std::string(); // the parsed value holds everything now
+    if (const auto refusal = FindRefusal(outer)) {
+        file.messages.push_back(*refusal);
+        return file;
+    }
+    try {
+        file.data = DecodeCostumeSaveData(outer);
+    } catch (const std::exception& error) {
+        file.messages.push_back(CutForDisplay(error.what()));
+        return file;
+    }
+    file.status = LoadStatus::Loaded;
+    return file;
+}
+
+bool LoadOrReport(const CommandContext& context, const std::string& path, LoadedFile& file)
+{
+    file = LoadSaveFile(path);
+    if (file.status == LoadStatus::Loaded)
+        return true;
+    for (const std::string& message : file.messages)
+        context.Error(file.status == LoadStatus::Unreadable ? message : Shown(path) + ": " + message);
+    return false;
+}
+
+std::optional<std::string> FindSlotOrReport(const CommandContext& context, const json& dictionary,
+                                            const std::string& wanted)
+{
+    if (dictionary.is_object() && dictionary.contains(wanted))
+        return wanted;
+    std::vector<std::string> matches;
+    for (const std::string& name : SlotNames(dictionary))
+        if (SlotLabel(name) == wanted)
+            matches.push_back(name);
+    if (matches.size() == 1)
+        return matches.front();
+    if (matches.empty())
+        context.Error("no slot named " + Shown(wanted));
+    else
+        context.Error(std::to_string(matches.size()) + " slots are listed as " + Shown(wanted) +
+                      "; name one by its exact name");
+    return std::nullopt;
+}

@@ -1,0 +1,274 @@
+#include "cli/Commands.h"
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/CommandSupport.h"
+#include "cli/PictureCommands.h"
+#include "cli/SlotSummary.h"
+#include "document/FileBytes.h"
+#include "document/SaveFile.h"
+#include "document/SlotNaming.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Command
+{
+    const char* name;
+    const char* synopsis;    // the arguments, for the usage line
+    const char* description; // the rest of the command's help
+    std::vector<std::string> flags;
+    std::size_t arguments;
+    std::function<int(const CommandContext&)> run;
+};
+
+// ---------------------------------------------------------------- list
+
+std::string ThumbnailText(const SlotSummary& slot)
+{
+    if (slot.thumbnailProblem.empty() && slot.thumbnailSize)
+        return std::to_string(slot.thumbnailSize->width) + "x" + std::to_string(slot.thumbnailSize->height);
+    return "(" + slot.thumbnailProblem + ")";
+}
+
+json SlotJson(const SlotSummary& slot)
+{
+    json entry = json::object();
+    entry["name"] = slot.name;
+    entry["characterKind"] = slot.characterKind ? *slot.characterKind : json();
+    entry["allowR15Mode"] = slot.allowR15Mode ? json(*slot.allowR15Mode) : json();
+    if (slot.thumbnailSize && slot.thumbnailProblem.empty())
+        entry["thumbnail"] = {{"width", slot.thumbnailSize->width}, {"height", slot.thumbnailSize->height}};
+    else
+        entry["thumbnail"] = {{"problem", slot.thumbnailProblem}};
+    entry["problems"] = slot.problems;
+    return entry;
+}
+
+int RunList(const CommandContext& context)
+{
+    LoadedFile file;
+    if (!LoadOrReport(context, context.call.positional.at(0), file))
+        return kExitFailed;
+    const json& dictionary = file.data.dictionary;
+    const bool asJson = context.call.Has("--json");
+
+    json slots = json::array();
+    for (const std::string& name : SlotNames(dictionary)) {
+        const SlotSummary slot = SummariseSlot(name, dictionary.at(name), /*decodePicture=*/false);
+        if (asJson) {
+            slots.push_back(SlotJson(slot));
+            continue;
+        }
+        context.out << Shown(slot.name) << '\t'
+                    << (slot.characterKind ? CutForDisplay(slot.characterKind->dump(), 60) : "-") << '\t'
+                    << (slot.allowR15Mode ? (*slot.allowR15Mode ? "true" : "false") : "-") << '\t'
+                    << ThumbnailText(slot) << '\n';
+    }
+    if (asJson) {
+        const json document{{"saveFileVersion", file.data.saveFileVersion}, {"slots", std::move(slots)}};
+        context.out << document.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+    }
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------- check
+
+int RunCheck(const CommandContext& context)
+{
+    const std::string& path = context.call.positional.at(0);
+    const LoadedFile file = LoadSaveFile(path);
+    if (file.status == LoadStatus::Unreadable) {
+        for (const std::string& message : file.messages)
+            context.Error(message);
+        return kExitFailed;
+    }
+    if (file.status == LoadStatus::Refused) {
+        // The last message is the verdict; any before it say what the parser found.
+        for (std::size_t i = 0; i + 1 < file.messages.size(); ++i)
+            context.out << "Error: " << file.messages[i] << '\n';
+        context.out << "Refused: " << file.messages.back() << '\n';
+        return kExitFailed;
+    }
+
+    const json& dictionary = file.data.dictionary;
+    std::size_t slotCount = 0, slotsWithProblems = 0;
+    for (const std::string& name : SlotNames(dictionary)) {
+        ++slotCount;
+        const SlotSummary slot = SummariseSlot(name, dictionary.at(name), /*decodePicture=*/true);
+        if (slot.problems.empty())
+            continue;
+        ++slotsWithProblems;
+        for (const std::string& problem : slot.problems)
+            context.out << "Warning: slot " << Shown(name) << ": " << problem << '\n';
+    }
+    if (slotsWithProblems > 0) {
+        context.out << "Loads with warnings: the editor cannot show " << slotsWithProblems << " of " << slotCount
+                    << " slots\n";
+        return kExitWarnings;
+    }
+    context.out << "OK: " << slotCount << (slotCount == 1 ? " slot\n" : " slots\n");
+    return kExitOk;
+}
+
+// ---------------------------------------------------------------- the table
+
+const std::vector<Command>& Commands()
+{
+    static const std::vector<Command> commands = {
+        {"list", "[--json] FILE",
+         "Lists the slots of a save file in the editor's order, one line each:\n"
+         "name, characterKind, allowR15Mode and the thumbnail's width x height,\n"
+         "separated by tabs. A value the editor could not use is shown as \"-\",\n"
+         "a thumbnail that cannot be shown as its reason in parentheses.\n"
+         "Control characters in names are shown as \\xNN, long names are cut.\n"
+         "\n"
+         "  --json   print the same as one JSON object for scripts: saveFileVersion\n"
+         "           and slots, each with its exact name, characterKind,\n"
+         "           allowR15Mode (null when unusable), thumbnail (width and height,\n"
+         "           or problem) and the problems that keep the editor from showing it.\n",
+         {"--json"}, 1, RunList},
+        {"check", "FILE",
+         "Checks a save file by the editor's rules and reports the same refusals\n"
+         "(\"Incorrect Data Format\", \"Not Costume Data\", the parser's error), and\n"
+         "every slot the editor would fail to show: allowR15Mode missing or not a\n"
+         "boolean, a record or costumeParameter that is not an object, a thumbnail\n"
+         "that is not Base64, not a readable PNG or larger than 4096 on a side.\n"
+         "\n"
+         "Exit status: 0 the file is fine, 1 it is refused or cannot be read,\n"
+         "2 it loads with warnings.\n",
+         {}, 1, RunCheck},
+        {"export", "[--force] FILE SLOT OUT.png",
+         "Writes one slot as a costume picture, as the editor's export does: a PNG\n"
+         "of the thumbnail carrying the parameters, the allowR15Mode flag and the\n"
+         "thumbnail in three zTXt texts, which the editor's overwrite reads back.\n"
+         "SLOT is the slot's exact name, or its name as list shows it.\n"
+         "\n"
+         "  --force  replace OUT.png if it exists (otherwise it is left alone)\n",
+         {"--force"}, 3, RunExport},
+        {"export-all", "[--force] [--skip-broken] FILE DIR",
+         "Writes every slot as a costume picture into DIR (made if missing), one\n"
+         "file per slot, named after the slot: characters that some file system\n"
+         "refuses become '_', long names are cut, and names that would clash get\n"
+         "-2, -3, ... Prints one line per picture: file name, tab, slot name.\n"
+         "Nothing is written when a picture is already there or a slot cannot be\n"
+         "exported (no thumbnail, no boolean allowR15Mode, ...).\n"
+         "\n"
+         "  --force        replace pictures that already exist\n"
+         "  --skip-broken  export the other slots, report the ones left out, and\n"
+         "                 exit with status 1\n",
+         {"--force", "--skip-broken"}, 2, RunExportAll},
+        {"import", "FILE SLOT IN.png",
+         "Overwrites one slot from a costume picture, as the editor's overwrite\n"
+         "does: its parameters, allowR15Mode flag and thumbnail are replaced by the\n"
+         "picture's, other members of the slot stay. The save file is then written\n"
+         "safely, after its previous content has been copied to FILE.bak. Slot\n"
+         "names are kept as they are. Nothing is written when anything fails.\n"
+         "SLOT is the slot's exact name, or its name as list shows it.\n",
+         {}, 3, RunImport},
+    };
+    return commands;
+}
+
+void PrintUsage(std::ostream& out)
+{
+    out << "Usage: " << kProgram << " COMMAND [OPTIONS] ARGUMENTS\n"
+        << "\n"
+        << "Works on the game's costume save files without a window.\n"
+        << "\n"
+        << "Commands:\n";
+    for (const Command& command : Commands())
+        out << "  " << command.name << ' ' << command.synopsis << '\n';
+    out << "\n"
+        << "'" << kProgram << " COMMAND --help' describes a command.\n"
+        << "Exit status: 0 success, 1 failure, 2 warnings (check), 64 wrong usage.\n";
+}
+
+void PrintCommandHelp(const Command& command, std::ostream& out)
+{
+    out << "Usage: " << kProgram << ' ' << command.name << ' ' << command.synopsis << "\n\n"
+        << command.description;
+}
+
+int UsageError(std::ostream& err, const std::string& text)
+{
+    err << kProgram << ": " << text << "\n"
+        << "Try '" << kProgram << " --help'.\n";
+    return kExitUsage;
+}
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const ToolOptions& options)
+{
+    if (args.empty()) {
+        PrintUsage(err);
+        return kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        if (args.size() > 1)
+            for (const Command& command : Commands())
+                if (args[1] == command.name) {
+                    PrintCommandHelp(command, out);
+                    return kExitOk;
+                }
+        PrintUsage(out);
+        return kExitOk;
+    }
+
+    const Command* command = nullptr;
+    for (const Command& candidate : Commands())
+        if (args[0] == candidate.name)
+            command = &candidate;
+    if (!command)
+        return UsageError(err, "unknown command " + Shown(args[0]));
+
+    Invocation call;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+            PrintCommandHelp(*command, out);
+            return kExitOk;
+        }
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            bool known = false;
+            for (const std::string& flag : command->flags)
+                known = known || flag == arg;
+            if (!known)
+                return UsageError(err, std::string(command->name) + ": unknown option " + Shown(arg));
+            call.flags.insert(arg);
+        } else {
+            call.positional.push_back(arg);
+        }
+    }
+    if (call.positional.size() != command->arguments)
+        return UsageError(err, std::string(command->name) + ": expected " + command->synopsis);
+
+    return command->run(CommandContext{call, out, err, options});
+}
+
+} // namespace
+
+int RunCostumeTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const ToolOptions& options)
+{
+    try {
+        return Dispatch(args, out, err, options);
+    } catch (const std::exception& error) {
+        err << kProgram << ": " << CutForDisplay(error.what()) << '\n';
+    } catch (...) {
+        err << kProgram << ": unexpected failure\n";
+    }
+    return kExitFailed;
+}

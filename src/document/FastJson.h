@@ -1,0 +1,29 @@
+#pragma once
+
+// A fast front end for the JSON library: parses with simdjson and builds the
+// same nlohmann::json value the library's own parser would. It decides only
+// documents it can prove equal; for anything else (every error included) it
+// returns nothing, and the caller parses with the library, which then gives
+// the library's own result or error text.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// Bytes a buffer needs beyond its text so that it can be parsed where it lies.
+// A std::string whose capacity leaves this much room is parsed without a copy;
+// long strings in a parsed document are given this room, so that JSON text
+// kept inside a string (the inner layer of a save file) is parsed in place.
+inline constexpr std::size_t kJsonPadding = 64;
+
+// Asks the system to back [data, data + size) with memory now, in one call,
+// before it is written: on these machines faulting fresh pages in one at a
+// time costs more than the copy into them. Only a hint; ignored where the
+// system cannot do it.
+void PrefaultForWriting(char* data, std::size_t size);
+
+// The value of the text, or nothing when the fast path cannot decide. Values
+// nested more than maxDepth levels below the top are left to the library.
+std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth);
