@@ -39,10 +39,14 @@ void MainFrame::OverwriteShownSlotFromFile(const wxString& path)
     wxLogStatus(this, "Importing %s", path);
 
     try {
-        // A file that cannot be read leaves no bytes, which the decoder reports.
+        // A file that cannot be read (a pipe, a folder, one too large) is
+        // reported with the reason, as the decoder would report empty data.
         std::string bytes;
-        if (!ReadFileBytes(ToFilePath(path), bytes))
-            bytes.clear();
+        std::string why;
+        if (!ReadFileBytes(ToFilePath(path), bytes, &why)) {
+            ShowPictureError(this, FromUtf8Lossy("Decoder Error: " + why));
+            return;
+        }
         // Every text is checked before the record is touched: all or nothing.
         CostumePictureTexts texts;
         std::string error;

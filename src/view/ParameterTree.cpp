@@ -3,6 +3,7 @@
 #include <wx/treectrl.h>
 
 #include "app/TextConversion.h"
+#include "document/SlotNaming.h"
 
 namespace {
 void AppendChildValue(wxTreeCtrl* tree, const wxTreeItemId& item, const nlohmann::json& value)
@@ -10,7 +11,9 @@ void AppendChildValue(wxTreeCtrl* tree, const wxTreeItemId& item, const nlohmann
     if (value.is_structured())
         FillParameterTree(tree, item, value);
     else
-        tree->AppendItem(item, FromUtf8(value.dump()));
+        // A value's label is only shown, never walked, so a long one is cut:
+        // GTK lays out every character it is given.
+        tree->AppendItem(item, FromUtf8(CutForDisplay(value.dump())));
 }
 } // namespace
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "document/SlotNaming.h"
+
 using nlohmann::json;
 
 namespace {
@@ -166,7 +168,7 @@ std::string ShownValueText(const json& value)
 
 std::string EditedLabel(const json& value)
 {
-    return ShownValueText(value);
+    return CutForDisplay(ShownValueText(value));
 }
 
 std::optional<json> EnteredValue(const json& stored, ValueKind kind, const std::string& shownText,

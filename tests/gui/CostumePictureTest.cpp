@@ -1,5 +1,7 @@
 #include "gui/GuiTestSupport.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -302,7 +304,8 @@ TEST_F(CostumePictureTest, EveryRefusalLeavesTheRecordByteIdentical)
         bool statusToo;
     };
     const Case cases[] = {
-        {"missing file", "", "Error", std::string("Decoder Error: ") + lodepng_error_text(48), true},
+        {"missing file", "", "Error", "Decoder Error: Cannot open ", true},
+        {"named pipe", "fifo", "Error", "Decoder Error: Cannot read ", true},
         {"not a PNG", "not a picture", "Error", "Decoder Error: ", true},
         {"header claiming 100000 x 100000",
          PngFromChunks({IhdrChunk(100000, 100000), PngChunk("IDAT", ZlibOfZeros(10)), PngChunk("IEND", "")}), "Error",
@@ -335,8 +338,13 @@ TEST_F(CostumePictureTest, EveryRefusalLeavesTheRecordByteIdentical)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string before = Access().Document().dictionary.dump();
-        const std::filesystem::path file =
-            c.bytes.empty() ? m_dir.Path() / "absent.png" : m_dir.Write("refused.png", c.bytes);
+        std::filesystem::path file = m_dir.Path() / "absent.png";
+        if (c.bytes == "fifo") {
+            file = m_dir.Path() / "pipe.png";
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else if (!c.bytes.empty()) {
+            file = m_dir.Write("refused.png", c.bytes);
+        }
         StatusRecorder status;
         FileDialogAnswers answers({PathText(file)});
         wxTEST_DIALOG(Press(Access().Overwrite()), ExpectShortBox(c.caption, c.message));

@@ -246,7 +246,11 @@ TEST_F(EditValueTest, StringTheBoxCannotHoldStaysShut)
                                    {"nul", withNul}})}});
     Show("slot");
     const std::string before = Record("slot").dump();
-    Select({"fits", "\"" + std::string(60000, 'f') + "\""});
+    {
+        // Long value labels are cut for display; the value item is the member's only child.
+        wxTreeItemIdValue cookie;
+        Tree()->SelectItem(Tree()->GetFirstChild(Item({"fits"}), cookie));
+    }
     EXPECT_TRUE(Box()->IsEnabled());
     EXPECT_EQ(Box()->GetValue().length(), 60000u);
     for (const char* member : {"long", "nul"}) {

@@ -164,3 +164,20 @@ TEST_F(ShowSlotTest, NothingSelectedShowsNothingAndAddsNothing)
 }
 
 } // namespace
+
+namespace {
+// A parameter string of a megabyte from a stranger's file: its label is cut
+// (GTK lays out every character), while the value itself stays whole.
+TEST_F(ShowSlotTest, LongValueIsShownCutAndKeptWhole)
+{
+    const std::string longText(1 << 20, 'x');
+    Start({{"slot", CostumeRecord({{"characterKind", 1}, {"note", longText}})}});
+    Select("slot");
+    const std::vector<std::string> lines = TreeLines(Access().Tree());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "note");
+    EXPECT_LT(lines[3].size(), 1100u);
+    EXPECT_EQ(lines[3].substr(0, 4), "  \"x");
+    EXPECT_EQ(Record("slot")["costumeParameter"]["note"], longText);
+}
+} // namespace
