@@ -111,7 +111,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const auto decodeStart = std::chrono::steady_clock::now();
-        data = DecodeCostumeSaveData(outer);
+        data = DecodeCostumeSaveData(std::move(outer));
         innerMs = Since(decodeStart);
         listed = SlotNames(data.dictionary);
     }

@@ -7,5 +7,15 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCOSTUME_BUILD_BENCH=ON
-cmake --build "$root/build" -j "$(nproc)" --target costume-editor costume_bench_generate costume_bench_core
-exec python3 "$root/bench/run_bench.py" "$root/build" "$@"
+cmake --build "$root/build" -j "$(nproc)" --target costume-editor costume_bench_generate costume_bench_core \
+    interactive_bench
+python3 "$root/bench/run_bench.py" "$root/build" "$@"
+
+# The commands through the real window on the 1,500-slot file, and on the
+# 999-slot one, where Add and a transfer have room (above 999 they refuse).
+case " $* " in *" --no-gui "*) exit 0 ;; esac
+for name in full1500 full999; do
+    case " $* " in *" --only "*) case " $* " in *" --only $name "*) ;; *) continue ;; esac ;; esac
+    NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1600x1200x24" "$root/build/interactive_bench" \
+        "$root/build/bench-files/$name.sav" 2>/dev/null
+done

@@ -15,6 +15,7 @@
 #include <wx/treectrl.h>
 
 #include "app/PaintPanel.h"
+#include "app/SlotListBox.h"
 
 namespace {
 void MakeThumbnailPanel(wxPanel* panel)
@@ -97,7 +98,7 @@ void MainFrame::BuildInterface()
     MakeThumbnailPanel(m_thumbnailPanel);
     m_slotColumnSizer->Add(m_thumbnailPanel, 0, wxSHAPED | wxALIGN_CENTER, 0);
 
-    m_costumeSlotList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
+    m_costumeSlotList = new SlotListBox(this, wxID_ANY);
     m_slotColumnSizer->Add(m_costumeSlotList, 1, wxEXPAND | wxTOP | wxBOTTOM, border10);
 
     m_addRemoveSizer = new wxBoxSizer(wxHORIZONTAL);
@@ -173,7 +174,7 @@ void MainFrame::BuildInterface()
     m_openImportButton = new wxButton(m_transferPage, wxID_ANY, "Open costume.sav to import from",
                                       wxDefaultPosition, wxDefaultSize, 0);
     m_importColumnSizer->Add(m_openImportButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, border5);
-    m_importSlotList = new wxListBox(m_transferPage, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0);
+    m_importSlotList = new SlotListBox(m_transferPage, wxID_ANY);
     m_importColumnSizer->Add(m_importSlotList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border5);
     m_transferPageSizer->Add(m_importColumnSizer, 1, wxEXPAND | wxALL, border5);
 

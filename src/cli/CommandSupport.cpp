@@ -64,7 +64,7 @@ LoadedFile LoadSaveFile(const fs::path& path)
         return file;
     }
     try {
-        file.data = DecodeCostumeSaveData(outer);
+        file.data = DecodeCostumeSaveData(std::move(outer));
     } catch (const std::exception& error) {
         file.messages.push_back(CutForDisplay(error.what()));
         return file;

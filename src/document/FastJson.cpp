@@ -31,7 +31,7 @@ struct GiveUp
 // Strings at least this long get kJsonPadding bytes of spare capacity.
 constexpr std::size_t kPaddedStringLength = 4096;
 // Strings at least this long have their memory faulted in at once.
-constexpr std::size_t kPrefaultLength = std::size_t(1) << 20;
+constexpr std::size_t kPrefaultLength = std::size_t(1) << 14;
 
 bool IsJsonSpace(char c)
 {

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "document/FastJson.h"
+
 namespace {
 
 // Closes the descriptor on every way out.
@@ -85,7 +87,14 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
         return Fail(why, "Cannot read " + name + ": the file is " + ReadableSize(size) + " (" +
                              std::to_string(size) + " bytes), larger than the limit of " + ReadableSize(maxBytes));
 
-    std::string content(static_cast<std::size_t>(size), '\0');
+    // One buffer, with room for the JSON parser's padding so that the text is
+    // parsed where it lies, not copied again. Its pages are faulted in with
+    // one call first: on these machines read() into fresh memory costs more
+    // in page faults than in copying.
+    std::string content;
+    content.reserve(static_cast<std::size_t>(size) + kJsonPadding);
+    PrefaultForWriting(content.data(), static_cast<std::size_t>(size) + kJsonPadding);
+    content.resize(static_cast<std::size_t>(size));
     std::size_t done = 0;
     while (done < content.size()) {
         const ssize_t got = ::read(file.Get(), content.data() + done, content.size() - done);

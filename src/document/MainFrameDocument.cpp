@@ -18,7 +18,7 @@ bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString
 {
     wxBusyCursor busy;
     wxLogStatus(this, "Reading File: %s", path);
-    const nlohmann::json outer = ReadCostumeSaveFile(path);
+    nlohmann::json outer = ReadCostumeSaveFile(path);
     wxLogStatus(this, "Parsed Data");
     if (outer.empty()) {
         wxLogStatus(this, "Failed To Parse Data");
@@ -38,7 +38,7 @@ bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString
     CostumeSaveData loaded;
     std::vector<std::string> names;
     try {
-        loaded = DecodeCostumeSaveData(outer);
+        loaded = DecodeCostumeSaveData(std::move(outer));
         names = SlotNames(loaded.dictionary);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());

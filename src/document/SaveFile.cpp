@@ -111,10 +111,16 @@ std::uint32_t SaveFileVersionFrom(const json& value)
     }
 }
 
-CostumeSaveData DecodeCostumeSaveData(const json& outer)
+namespace {
+
+// With `consume`, the outer document is taken apart: the inner text is freed
+// as soon as it is parsed and the other members are moved, not copied, so the
+// file's text and the document built from it are never alive twice over.
+CostumeSaveData DecodeSaveData(json& outer, bool consume)
 {
-    const std::string& innerText = outer.at("values").at(0).get_ref<const std::string&>();
-    json inner = ParseJsonText(innerText);
+    json inner = ParseJsonText(outer.at("values").at(0).get_ref<const std::string&>());
+    if (consume)
+        outer.at("values").at(0) = nullptr;
     if (!inner.is_object())
         throw std::runtime_error(std::string("The costume data must be a JSON object, but is ") +
                                  inner.type_name());
@@ -123,13 +129,13 @@ CostumeSaveData DecodeCostumeSaveData(const json& outer)
     data.saveFileVersion = SaveFileVersionFrom(inner.at("saveFileVersion"));
     for (auto& member : inner.items())
         if (member.key() != "saveFileVersion" && member.key() != "dictionary")
-            data.otherInnerMembers[member.key()] = member.value();
-    for (const auto& member : outer.items())
+            data.otherInnerMembers[member.key()] = std::move(member.value());
+    for (auto& member : outer.items())
         if (member.key() != "keys" && member.key() != "values")
-            data.otherOuterMembers[member.key()] = member.value();
-    const json& values = outer.at("values");
+            data.otherOuterMembers[member.key()] = consume ? std::move(member.value()) : member.value();
+    json& values = outer.at("values");
     for (std::size_t i = 1; i < values.size(); ++i)
-        data.otherValues.push_back(values.at(i));
+        data.otherValues.push_back(consume ? std::move(values.at(i)) : values.at(i));
 
     const auto dictionary = inner.find("dictionary");
     if (dictionary != inner.end() && !dictionary->is_null()) {
@@ -139,6 +145,19 @@ CostumeSaveData DecodeCostumeSaveData(const json& outer)
         data.dictionary = std::move(*dictionary);
     }
     return data;
+}
+
+} // namespace
+
+CostumeSaveData DecodeCostumeSaveData(const json& outer)
+{
+    // Without consume nothing is written through this reference.
+    return DecodeSaveData(const_cast<json&>(outer), false);
+}
+
+CostumeSaveData DecodeCostumeSaveData(json&& outer)
+{
+    return DecodeSaveData(outer, true);
 }
 
 std::vector<std::string> SlotNames(const json& dictionary)

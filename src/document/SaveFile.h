@@ -30,6 +30,9 @@ std::optional<std::string> FindRefusal(const nlohmann::json& outer);
 // Decodes an accepted outer document completely. Throws on any fault in the
 // inner layer, so a caller never sees a half-decoded document.
 CostumeSaveData DecodeCostumeSaveData(const nlohmann::json& outer);
+// The same, taking the outer document apart on the way, so that its text is
+// freed as soon as the inner layer is parsed: what loading a file uses.
+CostumeSaveData DecodeCostumeSaveData(nlohmann::json&& outer);
 
 // The whole text of the file for a document: one line of compact JSON,
 // members in key order, no byte-order mark and no trailing newline. Throws the

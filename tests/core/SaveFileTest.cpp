@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "document/FileBytes.h"
@@ -24,12 +25,28 @@ std::string Outcome(const std::string& text, CostumeSaveData* decoded = nullptr)
     }
     if (const auto refusal = FindRefusal(outer))
         return *refusal;
+    // The decode that takes the document apart (loading uses it) must agree
+    // with the one that copies, in outcome and in every part kept.
+    std::optional<CostumeSaveData> consumed;
+    try {
+        consumed = DecodeCostumeSaveData(json(outer));
+    } catch (const std::exception&) {
+    }
     try {
         CostumeSaveData data = DecodeCostumeSaveData(outer);
+        EXPECT_TRUE(consumed) << "only the consuming decode failed";
+        if (consumed) {
+            EXPECT_EQ(consumed->saveFileVersion, data.saveFileVersion);
+            EXPECT_EQ(consumed->dictionary, data.dictionary);
+            EXPECT_EQ(consumed->otherInnerMembers, data.otherInnerMembers);
+            EXPECT_EQ(consumed->otherOuterMembers, data.otherOuterMembers);
+            EXPECT_EQ(consumed->otherValues, data.otherValues);
+        }
         if (decoded)
             *decoded = std::move(data);
         return "accepted";
     } catch (const std::exception&) {
+        EXPECT_FALSE(consumed) << "only the copying decode failed";
         return "decode error";
     }
 }
