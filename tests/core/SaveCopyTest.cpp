@@ -15,14 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 const json kB = CostumeRecord({{"characterKind", 2}, {"hat", "Red Hat"}});
 const json kNew = {{"allowR15Mode", true}, {"costumeParameter", {{"characterKind", 0}}}};
 const json kA = CostumeRecord({{"characterKind", 1}, {"名前", "ü x"}}, false);

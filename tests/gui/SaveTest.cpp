@@ -18,14 +18,6 @@ namespace {
 const json kRecordB = CostumeRecord({{"characterKind", 2}, {"hat", "Red Hat"}});
 const json kRecordA = CostumeRecord({{"characterKind", 1}, {"名前", "ü"}}, false);
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The dictionary and version a written file holds.
 json WrittenInner(const fs::path& path)
 {

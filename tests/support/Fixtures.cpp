@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <lodepng.h>
@@ -255,4 +256,12 @@ std::string BlankPng(std::uint32_t width, std::uint32_t height)
     const std::uint64_t imageBytes = width == 0 ? 0 : rowBytes * height;
     return PngFromChunks({IhdrChunk(width, height, 1, 0), PngChunk("IDAT", ZlibOfZeros(imageBytes)),
                           PngChunk("IEND", "")});
+}
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }

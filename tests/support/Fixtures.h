@@ -24,6 +24,9 @@ private:
     std::filesystem::path m_path;
 };
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& path);
+
 // The whole text of a save file around an inner document.
 std::string SaveFileText(const nlohmann::json& inner);
 // An inner document with the given slots and version.
