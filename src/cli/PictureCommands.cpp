@@ -221,14 +221,19 @@ bool BuildPictureForRecord(const json& record, std::string& picture, std::string
     }
 }
 
+// Loads FILE and finds SLOT, the first two words of export and import.
+static std::optional<std::string> LoadSlotOrReport(const CommandContext& context, LoadedFile& file)
+{
+    if (!LoadOrReport(context, context.call.positional.at(0), file))
+        return std::nullopt;
+    return FindSlotOrReport(context, file.data.dictionary, context.call.positional.at(1));
+}
+
 int RunExport(const CommandContext& context)
 {
-    const std::string& filePath = context.call.positional.at(0);
     const fs::path target = context.call.positional.at(2);
     LoadedFile file;
-    if (!LoadOrReport(context, filePath, file))
-        return kExitFailed;
-    const auto key = FindSlotOrReport(context, file.data.dictionary, context.call.positional.at(1));
+    const auto key = LoadSlotOrReport(context, file);
     if (!key)
         return kExitFailed;
 
@@ -363,9 +368,7 @@ int RunImport(const CommandContext& context)
     const std::string& filePath = context.call.positional.at(0);
     const fs::path picturePath = context.call.positional.at(2);
     LoadedFile file;
-    if (!LoadOrReport(context, filePath, file))
-        return kExitFailed;
-    const auto key = FindSlotOrReport(context, file.data.dictionary, context.call.positional.at(1));
+    const auto key = LoadSlotOrReport(context, file);
     if (!key)
         return kExitFailed;
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "document/SlotNaming.h"
+
 namespace {
 std::string AsciiLower(std::string text)
 {
@@ -40,17 +42,6 @@ bool IsReservedDeviceName(const std::string& stem)
          trimmed.compare(3, 2, "\xC2\xB3") == 0))
         return true;
     return false;
-}
-
-// Cuts to at most `limit` bytes without splitting a UTF-8 sequence.
-std::string CutAtCharacter(const std::string& text, std::size_t limit)
-{
-    if (text.size() <= limit)
-        return text;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
 }
 
 std::string TrimDotsAndSpaces(const std::string& text)

@@ -55,7 +55,7 @@ std::string SlotLabel(const std::string& name)
     return label;
 }
 
-std::string CutForDisplay(const std::string& text, std::size_t maxBytes)
+std::string CutAtCharacter(const std::string& text, std::size_t maxBytes)
 {
     if (text.size() <= maxBytes)
         return text;
@@ -63,5 +63,12 @@ std::string CutForDisplay(const std::string& text, std::size_t maxBytes)
     // Step back over continuation bytes so a character is never split.
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
-    return text.substr(0, end) + "\xE2\x80\xA6";
+    return text.substr(0, end);
+}
+
+std::string CutForDisplay(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    return CutAtCharacter(text, maxBytes) + "\xE2\x80\xA6";
 }

@@ -22,6 +22,9 @@ std::string NextFreeSlotName(const char* prefix, std::uint32_t& counter, const n
 inline constexpr std::size_t kSlotLabelLength = 200;
 std::string SlotLabel(const std::string& name);
 
+// Cuts a text to at most maxBytes without splitting a UTF-8 character.
+std::string CutAtCharacter(const std::string& text, std::size_t maxBytes);
+
 // Cuts a text that quotes outside data (an error message, say) to a length
 // that a message box can lay out, on a UTF-8 character boundary.
 inline constexpr std::size_t kMessageLength = 1000;
