@@ -13,17 +13,6 @@ std::string AsciiLower(std::string text)
     return text;
 }
 
-std::size_t SequenceLength(unsigned char lead)
-{
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
 // Windows refuses these as a name, also with any extension ("nul.png").
 bool IsReservedDeviceName(const std::string& stem)
 {
@@ -65,7 +54,7 @@ std::string PictureFileStem(const std::string& slotName)
             ++i;
             continue;
         }
-        std::size_t length = SequenceLength(c);
+        std::size_t length = Utf8SequenceLength(c);
         bool whole = i + length <= slotName.size();
         for (std::size_t k = 1; whole && k < length; ++k)
             whole = (static_cast<unsigned char>(slotName[i + k]) & 0xC0) == 0x80;

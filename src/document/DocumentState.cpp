@@ -1,6 +1,5 @@
 #include "document/DocumentState.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "document/FileDescriptor.h"
 
 bool FileStamp::operator==(const FileStamp& other) const
 {
@@ -66,30 +67,12 @@ private:
     std::uint64_t m_length = 0;
 };
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 }  // namespace
 
 FileStamp TakeFileStamp(const std::filesystem::path& path)
 {
     FileStamp stamp;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor fd(OpenForReadingWithoutBlocking(path));
     if (fd.Get() < 0)
         return stamp;
     struct stat info {};

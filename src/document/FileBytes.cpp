@@ -4,31 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "document/FastJson.h"
+#include "document/FileDescriptor.h"
 
 namespace {
-
-// Closes the descriptor on every way out.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 bool Fail(std::string* why, const std::string& reason)
 {
@@ -72,8 +54,7 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
                    std::uint64_t maxBytes)
 {
     const std::string name = path.u8string();
-    // O_NONBLOCK: opening a named pipe must not wait for a writer.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor file(OpenForReadingWithoutBlocking(path));
     if (file.Get() < 0)
         return Fail(why, "Cannot open " + name + ": " + std::strerror(errno));
 

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "document/FileDescriptor.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -181,35 +183,26 @@ SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes)
 SafeWriteResult CopyFileSafely(const fs::path& source, const fs::path& destination)
 {
     SafeWriteResult result;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) {
-        result.error = SystemError("Cannot read the file to copy", errno);
-        return result;
-    }
+    const FileDescriptor file(OpenForReadingWithoutBlocking(source));
+    const int in = file.Get();
     struct stat info;
-    if (::fstat(in, &info) != 0) {
+    if (in < 0 || ::fstat(in, &info) != 0) {
         result.error = SystemError("Cannot read the file to copy", errno);
-        ::close(in);
         return result;
     }
     if (!S_ISREG(info.st_mode)) {
-        ::close(in);
         result.error = "Not a regular file: " + source.string();
         return result;
     }
     struct stat existing;
     if (::lstat(destination.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        ::close(in);
         result.error = SystemError(("Cannot replace " + destination.string()).c_str(), EISDIR);
         return result;
     }
-    result = ReplaceSafely(destination, info.st_mode & 07777, false, [in](int fd, int& error, const char*& step) {
+    return ReplaceSafely(destination, info.st_mode & 07777, false, [in](int fd, int& error, const char*& step) {
         if (CopyAll(in, fd, error))
             return true;
         step = "Cannot copy the file";
         return false;
     });
-    ::close(in);
-    return result;
 }

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-// Length of the UTF-8 sequence that starts with this byte; 1 for a stray byte.
-std::size_t SequenceLength(unsigned char lead)
+std::size_t Utf8SequenceLength(unsigned char lead)
 {
     if (lead < 0x80)
         return 1;
@@ -17,7 +15,6 @@ std::size_t SequenceLength(unsigned char lead)
         return 4;
     return 1;
 }
-} // namespace
 
 std::string NextFreeSlotName(const char* prefix, std::uint32_t& counter, const nlohmann::json& dictionary)
 {
@@ -46,7 +43,7 @@ std::string SlotLabel(const std::string& name)
             label += escape;
             ++i;
         } else {
-            const std::size_t length = std::min(SequenceLength(c), name.size() - i);
+            const std::size_t length = std::min(Utf8SequenceLength(c), name.size() - i);
             label.append(name, i, length);
             i += length;
         }

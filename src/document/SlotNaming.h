@@ -22,6 +22,9 @@ std::string NextFreeSlotName(const char* prefix, std::uint32_t& counter, const n
 inline constexpr std::size_t kSlotLabelLength = 200;
 std::string SlotLabel(const std::string& name);
 
+// The length of the UTF-8 sequence that starts with this byte; 1 for a stray byte.
+std::size_t Utf8SequenceLength(unsigned char lead);
+
 // Cuts a text to at most maxBytes without splitting a UTF-8 character.
 std::string CutAtCharacter(const std::string& text, std::size_t maxBytes);
 
