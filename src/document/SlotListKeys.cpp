@@ -41,6 +41,11 @@ void AppendSlotKeys(wxListBox* list, const std::vector<std::string>& keys)
 void InsertSlotKey(wxListBox* list, int position, const std::string& key)
 {
     list->Insert(SlotLabelText(key), static_cast<unsigned>(position), new SlotKeyData(key));
+    // GTK's list ignores a click on the index it last reported, even when another
+    // entry has moved there since; selecting again makes it remember the new index.
+    const int selection = list->GetSelection();
+    if (selection != wxNOT_FOUND)
+        list->SetSelection(selection);
 }
 
 std::string SlotKeyAt(const wxListBox* list, int index)

@@ -10,7 +10,6 @@
 #include <wx/stattext.h>
 
 #include "app/ExceptionMessage.h"
-#include "app/ListSelection.h"
 #include "app/MainFrame.h"
 #include "app/PaintPanel.h"
 #include "app/TextConversion.h"
@@ -165,7 +164,4 @@ void MainFrame::TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainD
     const int left = static_cast<int>(importList->GetCount());
     if (left > 0)
         importList->SetSelection(importIndex < left ? importIndex : left - 1);
-    // Entries moved under the selections: the next click on any entry must count.
-    RememberListSelection(mainList);
-    RememberListSelection(importList);
 }
