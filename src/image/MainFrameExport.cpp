@@ -64,7 +64,7 @@ void MainFrame::OnButtonExportCostume(wxCommandEvent&)
             return;
         }
     } catch (...) {
-        ShowExceptionMessage(ReadableException(std::current_exception()));
+        ShowExceptionMessage(std::current_exception());
         return;
     }
     wxLogStatus(this, "Export Successful");

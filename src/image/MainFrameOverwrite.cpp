@@ -57,7 +57,7 @@ void MainFrame::OverwriteShownSlotFromFile(const wxString& path)
         ApplyCostumePicture(dictionary.at(m_shownSlotKey), std::move(texts));
         MarkChanged();
     } catch (...) {
-        ShowExceptionMessage(ReadableException(std::current_exception()));
+        ShowExceptionMessage(std::current_exception());
         return;
     }
     LoadMainCostume();
