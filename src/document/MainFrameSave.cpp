@@ -11,15 +11,9 @@
 #include "app/MainFrame.h"
 #include "app/TextConversion.h"
 #include "document/SaveBackup.h"
-#include "document/SaveCopyList.h"
 #include "document/SaveFile.h"
 #include "document/SlotListKeys.h"
 #include "document/SlotNaming.h"
-
-CostumeSaveData BuildSaveData(const CostumeSaveData& data, const wxListBox* list)
-{
-    return BuildSaveData(data, ListedSlotKeys(list));
-}
 
 void MainFrame::OnSaveFile(wxCommandEvent&)
 {
