@@ -103,7 +103,7 @@ int main(int argc, char** argv)
             std::string text;
             ReadFileBytes(path, text);
             readMs = Since(start);
-            outer = ParseJsonText(text);
+            outer = ParseJsonText(std::move(text));
             outerMs = Since(start) - readMs;
         }
         if (FindRefusal(outer)) {

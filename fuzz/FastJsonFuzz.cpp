@@ -1,7 +1,8 @@
 // libFuzzer target: the editor's JSON parse against the JSON library's own
 // parser on random and mutated texts. Same accept/refuse, the same value with
 // the same number kinds, the same error text; the fast path alone must never
-// decide a text differently from the library. Any difference aborts.
+// decide a text differently from the library, nor change a text it was given
+// and gave up on. Any difference aborts.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          expected.c_str());
             std::abort();
         }
+        // Only texts the fast path hands on are searched for NUL.
+        if (text.find('\0') != std::string::npos) {
+            std::fprintf(stderr, "fast path accepted a NUL byte\n");
+            std::abort();
+        }
+    }
+    // Given the text, the fast path may take its buffer, but only when it
+    // decides; otherwise the text must be left exactly as it was.
+    std::string given = text;
+    if (const auto taken = ParseJsonFast(std::move(given), kMaxJsonDepth)) {
+        if ("value " + DescribeJson(*taken) != expected) {
+            std::fprintf(stderr, "fast path on a given text differs:\n  fast: %s\n  library: %s\n",
+                         DescribeJson(*taken).c_str(), expected.c_str());
+            std::abort();
+        }
+    } else if (given != text) {
+        std::fprintf(stderr, "fast path changed a text it gave up on\n");
+        std::abort();
     }
     // A NUL byte ends the library's input early; the editor refuses such
     // texts on purpose, so only texts without one must agree in full.

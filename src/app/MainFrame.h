@@ -60,7 +60,8 @@ public:
     void ClearImportPreview();
 
     // Loading (document/MainFrameDocument.cpp). True when the file was loaded.
-    bool LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path);
+    // With `stamp`, also stamps the file as it was read.
+    bool LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path, FileStamp* stamp = nullptr);
 
     // Slot commands (document/MainFrameSlots.cpp). AddSlot is true when a slot
     // was added.

@@ -53,7 +53,7 @@ LoadedFile LoadSaveFile(const fs::path& path)
     file.status = LoadStatus::Refused;
     json outer;
     try {
-        outer = ParseJsonText(text);
+        outer = ParseJsonText(std::move(text));
     } catch (const std::exception& error) {
         file.messages.push_back(CutForDisplay(error.what()));
         outer = nullptr;

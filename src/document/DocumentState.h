@@ -5,26 +5,7 @@
 // editor read or wrote it. Neither needs a window, so the rules live here and
 // the window only asks the questions.
 
-#include <cstdint>
-#include <filesystem>
-
-// What a file looked like on disk at one moment: enough to tell that another
-// program has replaced or rewritten it.
-struct FileStamp
-{
-    // False when no regular file was there (missing, a folder, a FIFO...).
-    bool present = false;
-    std::uintmax_t size = 0;
-    std::int64_t modifiedNanoseconds = 0;
-    std::uint64_t contentHash = 0;
-
-    bool operator==(const FileStamp& other) const;
-    bool operator!=(const FileStamp& other) const { return !(*this == other); }
-};
-
-// Stamps the file at `path` (symbolic links followed). Never blocks on a path
-// that is not a regular file; reads the content through a small buffer.
-FileStamp TakeFileStamp(const std::filesystem::path& path);
+#include "document/FileStamp.h"
 
 class DocumentState
 {

@@ -113,10 +113,53 @@ const char* FindSpecial(const char* p, const char* end)
     return end;
 }
 
+// Resolves the escapes of string characters that ScanString has accepted, so
+// it cannot fail. `out` may be the start of the same buffer: it never gets
+// ahead of `in`, because every escape is longer than what it stands for.
+char* Unescape(const char* in, const char* close, char* out)
+{
+    while (in < close) {
+        const char* next = static_cast<const char*>(std::memchr(in, '\\', static_cast<std::size_t>(close - in)));
+        if (!next)
+            next = close;
+        std::memmove(out, in, static_cast<std::size_t>(next - in));
+        out += next - in;
+        in = next;
+        if (in == close)
+            break;
+        switch (in[1]) {
+        case 'b': *out++ = '\b'; break;
+        case 'f': *out++ = '\f'; break;
+        case 'n': *out++ = '\n'; break;
+        case 'r': *out++ = '\r'; break;
+        case 't': *out++ = '\t'; break;
+        case 'u': {
+            unsigned cp = HexValue(in + 2);
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (HexValue(in + 8) - 0xDC00);
+                in += 6;
+            }
+            out = PutUtf8(out, cp);
+            in += 6;
+            continue;
+        }
+        default: *out++ = in[1]; break; // '"', '\\' or '/'
+        }
+        in += 2;
+    }
+    return out;
+}
+
 class Builder
 {
 public:
-    Builder(const char* end, int maxDepth) : m_end(end), m_maxDepth(maxDepth) {}
+    // `donor`, when given, is the text being parsed (or its owner, when the
+    // parse runs on a padded copy): its buffer may become the value of the
+    // one string that fills more than half of it.
+    Builder(const char* begin, const char* end, int maxDepth, std::string* donor)
+        : m_begin(begin), m_end(end), m_maxDepth(maxDepth), m_donor(donor)
+    {
+    }
 
     // `depth` counts the containers around the value, as the library's
     // parser callback does.
@@ -133,10 +176,11 @@ public:
         case od::json_type::array:
             return Array(value, depth);
         case od::json_type::string: {
+            const std::string_view token = value.raw_json_token();
             od::raw_json_string raw;
-            if (value.get_raw_json_string().get(raw))
+            if (value.get_raw_json_string().get(raw) || raw.raw() != token.data() + 1)
                 throw GiveUp{};
-            return json(String(raw.raw()));
+            return StringValue(raw.raw(), ClosingQuote(token));
         }
         case od::json_type::number:
             return Number(value.raw_json_token());
@@ -145,6 +189,19 @@ public:
             return Literal(value.raw_json_token());
         }
         throw GiveUp{};
+    }
+
+    // Once the whole text has parsed: resolves the kept string into the
+    // donor's own buffer and hands that buffer to its value. Done only now,
+    // so that a parse that gives up leaves the text whole for the library.
+    void FinishDonation() noexcept
+    {
+        if (!m_slot)
+            return;
+        char* end = Unescape(m_keptBegin, m_keptClose, m_donor->data());
+        m_donor->resize(static_cast<std::size_t>(end - m_donor->data()));
+        *m_slot = std::move(*m_donor);
+        m_slot = nullptr;
     }
 
 private:
@@ -162,7 +219,11 @@ private:
             std::string key = String(field.key().raw());
             json element = Value(field.value(), depth + 1);
             // The last of duplicate names wins, as in the library's parser.
-            members.insert_or_assign(members.end(), std::move(key), std::move(element));
+            const std::size_t before = members.size();
+            const auto at = members.emplace_hint(members.end(), std::move(key), nullptr);
+            if (members.size() == before && m_slot && Holds(at->second, m_slot))
+                m_slot = nullptr; // the kept string is dropped: nothing to hand over
+            at->second = std::move(element);
         }
         return result;
     }
@@ -183,85 +244,129 @@ private:
         return result;
     }
 
-    // The characters between the quotes, with escapes resolved. `begin` is
-    // the first character after the opening quote.
+    static bool Holds(const json& value, const json::string_t* slot)
+    {
+        if (value.is_string())
+            return value.get_ptr<const json::string_t*>() == slot;
+        if (value.is_structured())
+            for (const json& element : value)
+                if (Holds(element, slot))
+                    return true;
+        return false;
+    }
+
+    // A string value's token runs from its opening quote to the next
+    // structural character: its last character but white space is the
+    // closing quote. (simdjson's first stage has already refused raw control
+    // characters inside strings, and found where each string ends.)
+    static const char* ClosingQuote(std::string_view token)
+    {
+        std::size_t last = token.size();
+        while (last > 1 && IsJsonSpace(token[last - 1]))
+            --last;
+        if (last < 2 || token[0] != '"' || token[last - 1] != '"')
+            throw GiveUp{};
+        return token.data() + last - 1;
+    }
+
+    json StringValue(const char* begin, const char* close)
+    {
+        const auto* backslash = static_cast<const char*>(std::memchr(begin, '\\', static_cast<std::size_t>(close - begin)));
+        const bool escaped = backslash != nullptr;
+        if (escaped)
+            CheckEscapes(backslash, close);
+        // At most one string can fill more than half the text. Its value is
+        // kept empty for now; the donor's buffer becomes its value once the
+        // whole text has parsed, which saves copying the inner layer of a
+        // save file.
+        if (m_donor && !m_slot && static_cast<std::size_t>(close - begin) > static_cast<std::size_t>(m_end - m_begin) / 2) {
+            json value(json::value_t::string);
+            m_slot = value.get_ptr<json::string_t*>();
+            m_keptBegin = begin;
+            m_keptClose = close;
+            return value;
+        }
+        return json(Copy(begin, close, escaped));
+    }
+
     std::string String(const char* begin) const
     {
+        bool escaped = false;
+        const char* close = ScanString(begin, escaped);
+        return Copy(begin, close, escaped);
+    }
+
+    // Checks every escape from the first backslash up to the closing quote.
+    static void CheckEscapes(const char* at, const char* close)
+    {
+        while (at) {
+            at = CheckEscape(at, close);
+            at = static_cast<const char*>(std::memchr(at, '\\', static_cast<std::size_t>(close - at)));
+        }
+    }
+
+    // Checks the escape at `at` (a backslash) and returns what follows it.
+    // Gives up on any the library refuses.
+    static const char* CheckEscape(const char* at, const char* end)
+    {
+        const std::ptrdiff_t left = end - at;
+        if (left < 2)
+            throw GiveUp{};
+        switch (at[1]) {
+        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+            return at + 2;
+        case 'u': {
+            if (left < 6)
+                throw GiveUp{};
+            const unsigned cp = HexValue(at + 2);
+            if (cp >= 0xDC00 && cp <= 0xDFFF)
+                throw GiveUp{}; // a low surrogate alone
+            if (cp >= 0xD800 && cp <= 0xDBFF) {
+                if (left < 12 || at[6] != '\\' || at[7] != 'u')
+                    throw GiveUp{};
+                const unsigned low = HexValue(at + 8);
+                if (low < 0xDC00 || low > 0xDFFF)
+                    throw GiveUp{};
+                return at + 12;
+            }
+            return at + 6;
+        }
+        default:
+            throw GiveUp{};
+        }
+    }
+
+    // Checks the characters from `begin` (just after the opening quote) and
+    // returns the closing quote. Gives up on anything the library refuses
+    // or reads differently.
+    const char* ScanString(const char* begin, bool& escaped) const
+    {
         const char* at = FindSpecial(begin, m_end);
-        if (at == m_end || static_cast<unsigned char>(*at) < 0x20)
-            throw GiveUp{}; // raw control characters are not allowed in a JSON string
+        for (;;) {
+            if (at == m_end || static_cast<unsigned char>(*at) < 0x20)
+                throw GiveUp{}; // unterminated, or a raw control character
+            if (*at == '"')
+                return at;
+            escaped = true;
+            at = CheckEscape(at, m_end);
+            at = FindSpecial(at, m_end);
+        }
+    }
+
+    static std::string Copy(const char* begin, const char* close, bool escaped)
+    {
+        const std::size_t length = static_cast<std::size_t>(close - begin);
         std::string text;
-        if (*at == '"') { // no escapes: the common case, one copy
-            const std::size_t length = static_cast<std::size_t>(at - begin);
-            if (length >= kPaddedStringLength)
-                text.reserve(length + kJsonPadding);
-            if (length >= kPrefaultLength)
-                PrefaultForWriting(text.data(), length);
+        if (length >= kPaddedStringLength)
+            text.reserve(length + kJsonPadding);
+        if (length >= kPrefaultLength)
+            PrefaultForWriting(text.data(), length);
+        if (!escaped) { // the common case: one copy
             text.assign(begin, length);
             return text;
         }
-
-        // Find the closing quote first, to size the text once.
-        const char* close = at;
-        for (;;) {
-            if (*close == '"')
-                break;
-            if (static_cast<unsigned char>(*close) < 0x20 || m_end - close < 2)
-                throw GiveUp{};
-            close = FindSpecial(close + 2, m_end); // the escaped character is never special here
-            if (close == m_end)
-                throw GiveUp{};
-        }
-        // Appended run by run into room reserved once: escapes only shrink
-        // the text, and nothing is written twice.
-        const std::size_t length = static_cast<std::size_t>(close - begin);
-        text.reserve(length >= kPaddedStringLength ? length + kJsonPadding : length);
-        if (length >= kPrefaultLength)
-            PrefaultForWriting(text.data(), length);
-        const char* in = begin;
-        while (in < close) {
-            const char* next = static_cast<const char*>(std::memchr(in, '\\', static_cast<std::size_t>(close - in)));
-            if (!next)
-                next = close;
-            text.append(in, static_cast<std::size_t>(next - in));
-            in = next;
-            if (in == close)
-                break;
-            // A backslash right before the closing quote would have escaped it.
-            switch (in[1]) {
-            case '"': text += '"'; break;
-            case '\\': text += '\\'; break;
-            case '/': text += '/'; break;
-            case 'b': text += '\b'; break;
-            case 'f': text += '\f'; break;
-            case 'n': text += '\n'; break;
-            case 'r': text += '\r'; break;
-            case 't': text += '\t'; break;
-            case 'u': {
-                if (close - in < 6)
-                    throw GiveUp{};
-                unsigned cp = HexValue(in + 2);
-                if (cp >= 0xDC00 && cp <= 0xDFFF)
-                    throw GiveUp{}; // a low surrogate alone
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    if (close - in < 12 || in[6] != '\\' || in[7] != 'u')
-                        throw GiveUp{};
-                    const unsigned low = HexValue(in + 8);
-                    if (low < 0xDC00 || low > 0xDFFF)
-                        throw GiveUp{};
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    in += 6;
-                }
-                char utf8[4];
-                text.append(utf8, static_cast<std::size_t>(PutUtf8(utf8, cp) - utf8));
-                in += 6;
-                continue;
-            }
-            default:
-                throw GiveUp{};
-            }
-            in += 2;
-        }
+        text.resize(length); // escapes only shrink the text
+        text.resize(static_cast<std::size_t>(Unescape(begin, close, text.data()) - text.data()));
         return text;
     }
 
@@ -342,8 +447,14 @@ private:
         throw GiveUp{};
     }
 
+    const char* m_begin;
     const char* m_end;
     int m_maxDepth;
+    std::string* m_donor;
+    // The string that will take the donor's buffer, and its characters.
+    json::string_t* m_slot = nullptr;
+    const char* m_keptBegin = nullptr;
+    const char* m_keptClose = nullptr;
 };
 
 } // namespace
@@ -365,7 +476,9 @@ void PrefaultForWriting(char* data, std::size_t size)
 #endif
 }
 
-std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth)
+namespace {
+
+std::optional<json> Parse(const std::string& text, int maxDepth, std::string* donor)
 {
     const char* data = text.data();
     std::size_t capacity = text.capacity();
@@ -387,14 +500,27 @@ std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDept
         od::value root;
         if (document.get_value().get(root))
             return std::nullopt;
-        Builder builder(data + text.size(), maxDepth);
+        Builder builder(data, data + text.size(), maxDepth, donor);
         json result = builder.Value(root, 0);
         // Anything after the top value is an error the library reports.
         const char* rest = nullptr;
         if (document.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
             return std::nullopt;
+        builder.FinishDonation();
         return result;
     } catch (const GiveUp&) {
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth)
+{
+    return Parse(text, maxDepth, nullptr);
+}
+
+std::optional<nlohmann::json> ParseJsonFast(std::string&& text, int maxDepth)
+{
+    return Parse(text, maxDepth, &text);
 }

@@ -26,4 +26,11 @@ void PrefaultForWriting(char* data, std::size_t size);
 
 // The value of the text, or nothing when the fast path cannot decide. Values
 // nested more than maxDepth levels below the top are left to the library.
+// Never decides a text that holds a NUL byte.
 std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth);
+
+// The same, but the text's buffer may become the value of the one string
+// that fills more than half of it (the inner layer of a save file), which
+// saves a copy of that string. When a value is returned, `text` may be left
+// empty; when nothing is returned, it is left exactly as it was.
+std::optional<nlohmann::json> ParseJsonFast(std::string&& text, int maxDepth);

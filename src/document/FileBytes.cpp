@@ -1,5 +1,6 @@
 #include "document/FileBytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,8 +52,10 @@ std::string ReadableSize(std::uint64_t bytes)
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string* why,
-                   std::uint64_t maxBytes)
+                   std::uint64_t maxBytes, FileStamp* stamp)
 {
+    if (stamp)
+        *stamp = FileStamp{};
     const std::string name = path.u8string();
     const FileDescriptor file(OpenForReadingWithoutBlocking(path));
     if (file.Get() < 0)
@@ -63,6 +66,11 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
         return Fail(why, "Cannot read " + name + ": " + std::strerror(errno));
     if (!S_ISREG(info.st_mode))
         return Fail(why, "Cannot read " + name + ": it is " + KindOf(info.st_mode) + ", not a regular file");
+    if (stamp) {
+        // Until the content is read whole, size and time are all it can tell.
+        *stamp = StampFromStatus(info);
+        stamp->contentHash = ContentHash::kUnreadable;
+    }
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > maxBytes)
         return Fail(why, "Cannot read " + name + ": the file is " + ReadableSize(size) + " (" +
@@ -76,9 +84,15 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     content.reserve(static_cast<std::size_t>(size) + kJsonPadding);
     PrefaultForWriting(content.data(), static_cast<std::size_t>(size) + kJsonPadding);
     content.resize(static_cast<std::size_t>(size));
+    // With a stamp, the bytes are hashed as they arrive, a block at a time
+    // while it is still in the cache, instead of reading the file twice.
+    const std::size_t block = stamp ? std::size_t(1) << 20 : content.size();
+    ContentHash hash;
+    std::size_t hashed = 0;
     std::size_t done = 0;
     while (done < content.size()) {
-        const ssize_t got = ::read(file.Get(), content.data() + done, content.size() - done);
+        const ssize_t got =
+            ::read(file.Get(), content.data() + done, std::min(block, content.size() - done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -87,6 +101,15 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
         if (got == 0)
             break; // shrunk since fstat: keep what is there
         done += static_cast<std::size_t>(got);
+        if (stamp) {
+            const std::size_t whole = (done - hashed) / ContentHash::kBlockAlignment * ContentHash::kBlockAlignment;
+            hash.Add(content.data() + hashed, whole);
+            hashed += whole;
+        }
+    }
+    if (stamp) {
+        hash.Add(content.data() + hashed, done - hashed);
+        stamp->contentHash = hash.Value();
     }
     content.resize(done);
     bytes = std::move(content);

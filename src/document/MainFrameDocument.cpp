@@ -14,11 +14,11 @@
 #include "document/SaveFile.h"
 #include "document/SlotListKeys.h"
 
-bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path)
+bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path, FileStamp* stamp)
 {
     wxBusyCursor busy;
     wxLogStatus(this, "Reading File: %s", path);
-    nlohmann::json outer = ReadCostumeSaveFile(path);
+    nlohmann::json outer = ReadCostumeSaveFile(path, stamp);
     wxLogStatus(this, "Parsed Data");
     if (outer.empty()) {
         wxLogStatus(this, "Failed To Parse Data");
@@ -60,12 +60,13 @@ void MainFrame::OpenMainFile(const wxString& path)
 {
     ClearCostumeView();
     m_costumeFilePath = path;
-    // Stamped before reading: a change made while it is read then shows as
-    // a change on disk at the next save, never the other way round.
-    const FileStamp stamp = TakeFileStamp(ToFilePath(path));
+    // Stamped from the very bytes that are parsed, its size and time taken
+    // before reading: a change made while it is read then shows as a change
+    // on disk at the next save, never the other way round.
+    FileStamp stamp;
     // A refused file must not stay the target of Save: the user may have picked
     // any file by mistake, and saving would replace it with an empty document.
-    if (!LoadCostumeFile(&m_costumeData, m_costumeSlotList, path))
+    if (!LoadCostumeFile(&m_costumeData, m_costumeSlotList, path, &stamp))
         m_fileMenu->Enable(wxID_SAVE, false);
     m_documentState.MatchesFile(stamp);
 }

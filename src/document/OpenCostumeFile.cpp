@@ -21,16 +21,16 @@ wxString OpenCostumeFileDialog(wxWindow* parent)
     return AskForFile(request);
 }
 
-nlohmann::json ReadCostumeSaveFile(const wxString& path)
+nlohmann::json ReadCostumeSaveFile(const wxString& path, FileStamp* stamp)
 {
     nlohmann::json outer;
     try {
         // A file that cannot be read (missing, not a regular file, too large)
         // is refused like one that is not JSON, with the reason shown first.
         std::string text, why;
-        if (!ReadFileBytes(ToFilePath(path), text, &why))
+        if (!ReadFileBytes(ToFilePath(path), text, &why, kMaxFileBytes, stamp))
             throw std::runtime_error(why);
-        outer = ParseJsonText(text);
+        outer = ParseJsonText(std::move(text));
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
         outer = nullptr;

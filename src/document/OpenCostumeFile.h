@@ -8,6 +8,9 @@ class wxWindow;
 // Asks for a save file to open; empty when the user cancels.
 wxString OpenCostumeFileDialog(wxWindow* parent);
 
+struct FileStamp;
+
 // Reads and checks the outer document. Shows its own message boxes and
-// returns null when the file is refused.
-nlohmann::json ReadCostumeSaveFile(const wxString& path);
+// returns null when the file is refused. With `stamp`, also stamps the file
+// as it was read.
+nlohmann::json ReadCostumeSaveFile(const wxString& path, FileStamp* stamp = nullptr);

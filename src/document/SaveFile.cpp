@@ -57,6 +57,13 @@ private:
 // The library's own parser: its result and its error texts are the reference.
 json ParseJsonWithLibrary(const std::string& text)
 {
+    // The library's lexer takes a NUL byte for the end of input, so a value
+    // followed by NUL and anything at all would parse, and the tail would be
+    // lost by the next save. A NUL is never valid in a JSON text. (The fast
+    // path never accepts one, so only texts that reach here are searched.)
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        throw std::runtime_error("The JSON text holds a NUL byte at offset " + std::to_string(nul) +
+                                 "; the whole text must be one JSON value");
     json result;
     DepthLimitedBuilder builder(result);
     json::sax_parse(text, &builder, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/false);
@@ -67,13 +74,15 @@ json ParseJsonWithLibrary(const std::string& text)
 
 json ParseJsonText(const std::string& text)
 {
-    // The JSON library's lexer takes a NUL byte for the end of input, so a
-    // value followed by NUL and anything at all would parse, and the tail would
-    // be lost by the next save. A NUL is never valid in a JSON text.
-    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
-        throw std::runtime_error("The JSON text holds a NUL byte at offset " + std::to_string(nul) +
-                                 "; the whole text must be one JSON value");
     if (auto value = ParseJsonFast(text, kMaxJsonDepth))
+        return std::move(*value);
+    return ParseJsonWithLibrary(text);
+}
+
+json ParseJsonText(std::string&& text)
+{
+    // Given nothing back, the fast path has left the text as it was.
+    if (auto value = ParseJsonFast(std::move(text), kMaxJsonDepth))
         return std::move(*value);
     return ParseJsonWithLibrary(text);
 }
@@ -118,7 +127,8 @@ namespace {
 // file's text and the document built from it are never alive twice over.
 CostumeSaveData DecodeSaveData(json& outer, bool consume)
 {
-    json inner = ParseJsonText(outer.at("values").at(0).get_ref<const std::string&>());
+    std::string& innerText = outer.at("values").at(0).get_ref<std::string&>();
+    json inner = consume ? ParseJsonText(std::move(innerText)) : ParseJsonText(innerText);
     if (consume)
         outer.at("values").at(0) = nullptr;
     if (!inner.is_object())

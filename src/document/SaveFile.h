@@ -23,6 +23,9 @@ inline constexpr int kMaxJsonDepth = 512;
 // else. Throws the JSON library's parse_error, or std::runtime_error when the
 // text holds a NUL byte or the nesting is deeper than kMaxJsonDepth.
 nlohmann::json ParseJsonText(const std::string& text);
+// The same for a text that is no longer needed: its buffer may be reused for
+// the value, and it is left unspecified.
+nlohmann::json ParseJsonText(std::string&& text);
 
 // Why the outer document is not costume data, or nothing when it is accepted.
 std::optional<std::string> FindRefusal(const nlohmann::json& outer);

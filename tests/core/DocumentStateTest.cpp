@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "document/DocumentState.h"
+#include "document/FileBytes.h"
 #include "document/DroppedFiles.h"
 #include "support/Fixtures.h"
 
@@ -97,6 +98,45 @@ TEST(DocumentStateTest, StampingNeverBlocksOnWhatIsNotARegularFile)
     const fs::path target = dir.Write("real.sav", "abc");
     fs::create_symlink(target, dir.Path() / "link.sav");
     EXPECT_EQ(TakeFileStamp(dir.Path() / "link.sav"), TakeFileStamp(target));
+}
+
+TEST(DocumentStateTest, ReadingAFileStampsItAsStampingDoes)
+{
+    // Opening takes the stamp from the bytes it parses rather than reading
+    // the file twice; it must be the stamp a later check compares against.
+    TempDir dir;
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(31), std::size_t(33),
+                                   (std::size_t(1) << 20) + 45, (std::size_t(3) << 20)}) {
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            content[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+        const fs::path file = dir.Write("costume.sav", content);
+        std::string bytes;
+        FileStamp stamp;
+        ASSERT_TRUE(ReadFileBytes(file, bytes, nullptr, kMaxFileBytes, &stamp));
+        EXPECT_EQ(bytes, content);
+        EXPECT_TRUE(stamp.present);
+        EXPECT_EQ(stamp, TakeFileStamp(file)) << size;
+    }
+
+    const fs::path fifo = dir.Path() / "fifo.sav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& path : {fifo, dir.Path() / "missing.sav"}) {
+        std::string bytes;
+        FileStamp stamp;
+        stamp.present = true;
+        EXPECT_FALSE(ReadFileBytes(path, bytes, nullptr, kMaxFileBytes, &stamp));
+        EXPECT_FALSE(stamp.present) << path;
+    }
+    // Too large to read: the stamp still tells size and time, never a match
+    // with any content.
+    const fs::path big = dir.Write("big.sav", "0123456789");
+    std::string bytes;
+    FileStamp stamp;
+    EXPECT_FALSE(ReadFileBytes(big, bytes, nullptr, 5, &stamp));
+    EXPECT_TRUE(stamp.present);
+    EXPECT_EQ(stamp.size, 10u);
+    EXPECT_NE(stamp, TakeFileStamp(big));
 }
 
 TEST(DroppedFilesTest, DecidesByPlaceAndKind)

@@ -61,6 +61,19 @@ std::vector<Case> Cases()
         {"[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\", \"\xef\xbf\xbf\"]", true},
         {"[\"" + longText + "\\n" + longText + "\"]", true},
         {"[\"" + longText + "\"]", true},
+        // a string that fills most of the text (the inner layer of a save
+        // file): its value takes the text's own buffer when the text is given
+        {"[\"" + longText + "\\\"\\\\\\/\\b\\f\\n\\r\\t\\u0041\\u00e9\\u20AC\\ud83d\\ude00" + longText + "\"]", true},
+        {"{\"v\": [\"" + longText + "\\n\"], \"w\": 1}", true},
+        {"[\"" + longText + "\\n" + longText + "\", x]", false},
+        {"[\"" + longText + "\\n" + longText + "\"] x", false},
+        {"[\"" + longText + "\\x" + longText + "\"]", false},
+        {"[\"" + longText + "\\ud800" + longText + "\"]", false},
+        {"[\"" + longText + "\\n" + longText + "\"", false},
+        {"{\"v\": [\"" + longText + "\"], \"v\": 1}", true},
+        {"{\"v\": {\"a\": [\"" + longText + "\\t\"]}, \"w\": 2, \"v\": null}", true},
+        {"{\"v\": 1, \"v\": \"" + longText + "\\t\"}", true},
+        {"{\"" + longText + "\": 1}", true},
         {"[\"\\\\\", \"\\\\\\\"\", \"a\\\\\\\\\"]", true},
         {"[\"\\ud800\"]", false}, {"[\"\\udc00\"]", false}, {"[\"\\ud800\\u0041\"]", false},
         {"[\"\\ud800x\"]", false}, {"[\"\\x41\"]", false}, {"[\"\\u12\"]", false}, {"[\"\\u12G4\"]", false},
@@ -103,6 +116,12 @@ std::vector<Case> Cases()
     };
 }
 
+json ParseGivenText(const std::string& text)
+{
+    std::string given = text;
+    return ParseJsonText(std::move(given));
+}
+
 std::string Printable(const std::string& text)
 {
     std::string shown = text.size() > 120 ? text.substr(0, 120) + "..." : text;
@@ -118,19 +137,49 @@ TEST(FastJson, SameValuesAndErrorsAsTheLibrary)
         const std::string expected = ParseOutcome(c.text, &ReferenceParse);
         EXPECT_EQ(ParseOutcome(c.text, &ParseJsonText), expected);
 
+        EXPECT_EQ(ParseOutcome(c.text, &ParseGivenText), expected);
+
         const std::optional<json> fast = ParseJsonFast(c.text, kMaxJsonDepth);
         EXPECT_EQ(fast.has_value(), c.fast);
         if (fast)
             EXPECT_EQ("value " + DescribeJson(*fast), expected);
+
+        // Given the text, the fast path leaves it whole whenever it gives up,
+        // so that the library can parse it.
+        std::string given = c.text;
+        const std::optional<json> taken = ParseJsonFast(std::move(given), kMaxJsonDepth);
+        EXPECT_EQ(taken.has_value(), c.fast);
+        if (taken)
+            EXPECT_EQ("value " + DescribeJson(*taken), expected);
+        else
+            EXPECT_TRUE(given == c.text);
     }
 }
 
 TEST(FastJson, NulBytesAreLeftToTheLibrary)
 {
-    for (const std::string text : {std::string("[1]\0", 4), std::string("[1]\0[2]", 7), std::string("[\"a\0b\"]", 7),
-                                   std::string("{\"a\0\":1}", 8), std::string("[1,\0 2]", 7)}) {
-        SCOPED_TRACE(Printable(text));
-        EXPECT_FALSE(ParseJsonFast(text, kMaxJsonDepth).has_value());
+    // The library reads a NUL as the end of the text, so the fast path must
+    // never accept one, wherever it stands: only then is searching for NUL
+    // left to texts that the fast path hands on.
+    const std::string valid = " {\"a\" : [1, -2.5e3, \"x\\ny\", true, null, \"" + std::string(40, 'z') +
+                              "\"], \"b\\u0041\":{\"c\":false}} ";
+    ASSERT_TRUE(ParseJsonFast(valid, kMaxJsonDepth).has_value());
+    for (std::size_t at = 0; at <= valid.size(); ++at) {
+        for (const bool replace : {false, true}) {
+            if (replace && at == valid.size())
+                continue;
+            std::string text = valid;
+            if (replace)
+                text[at] = '\0';
+            else
+                text.insert(at, 1, '\0');
+            SCOPED_TRACE(std::to_string(at) + (replace ? " replaced" : " inserted"));
+            EXPECT_FALSE(ParseJsonFast(text, kMaxJsonDepth).has_value());
+            std::string given = text;
+            EXPECT_FALSE(ParseJsonFast(std::move(given), kMaxJsonDepth).has_value());
+            const std::string outcome = ParseOutcome(text, &ParseJsonText);
+            EXPECT_NE(outcome.find("holds a NUL byte at offset " + std::to_string(at)), std::string::npos) << outcome;
+        }
     }
 }
 
