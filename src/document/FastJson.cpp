@@ -8,12 +8,11 @@
 
 #include <simdjson.h>
 
+#include "document/BackgroundStringCopier.h"
+#include "document/Prefault.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING, "the padding must satisfy simdjson");
@@ -32,6 +31,9 @@ struct GiveUp
 constexpr std::size_t kPaddedStringLength = 4096;
 // Strings at least this long have their memory faulted in at once.
 constexpr std::size_t kPrefaultLength = std::size_t(1) << 14;
+// Strings without escapes at least this long are copied on a second thread
+// (thumbnails of a save file are about 90 KB).
+constexpr std::size_t kBackgroundCopyLength = std::size_t(1) << 14;
 
 bool IsJsonSpace(char c)
 {
@@ -113,13 +115,31 @@ const char* FindSpecial(const char* p, const char* end)
     return end;
 }
 
+// The first backslash in [p, end), or nullptr. The inner layer of a save
+// file escapes a quote every few dozen characters, where a call to memchr
+// costs more than the search: the first bytes are searched here, the rest of
+// a long run by memchr.
+const char* FindBackslash(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (int i = 0; i < 8 && end - p >= 16; ++i, p += 16) {
+        const int mask =
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), backslash));
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    return static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+}
+
 // Resolves the escapes of string characters that ScanString has accepted, so
 // it cannot fail. `out` may be the start of the same buffer: it never gets
 // ahead of `in`, because every escape is longer than what it stands for.
 char* Unescape(const char* in, const char* close, char* out)
 {
     while (in < close) {
-        const char* next = static_cast<const char*>(std::memchr(in, '\\', static_cast<std::size_t>(close - in)));
+        const char* next = FindBackslash(in, close);
         if (!next)
             next = close;
         std::memmove(out, in, static_cast<std::size_t>(next - in));
@@ -191,11 +211,13 @@ public:
         throw GiveUp{};
     }
 
-    // Once the whole text has parsed: resolves the kept string into the
-    // donor's own buffer and hands that buffer to its value. Done only now,
-    // so that a parse that gives up leaves the text whole for the library.
-    void FinishDonation() noexcept
+    // Once the whole text has parsed: gives the long strings their copies,
+    // then resolves the kept string into the donor's own buffer and hands
+    // that buffer to its value. Done only now, so that a parse that gives up
+    // leaves the text whole for the library.
+    void Finish()
     {
+        m_copier.Deliver();
         if (!m_slot)
             return;
         char* end = Unescape(m_keptBegin, m_keptClose, m_donor->data());
@@ -221,8 +243,8 @@ private:
             // The last of duplicate names wins, as in the library's parser.
             const std::size_t before = members.size();
             const auto at = members.emplace_hint(members.end(), std::move(key), nullptr);
-            if (members.size() == before && m_slot && Holds(at->second, m_slot))
-                m_slot = nullptr; // the kept string is dropped: nothing to hand over
+            if (members.size() == before && (m_slot || m_copier.Waiting()))
+                Drop(at->second);
             at->second = std::move(element);
         }
         return result;
@@ -244,15 +266,19 @@ private:
         return result;
     }
 
-    static bool Holds(const json& value, const json::string_t* slot)
+    // A value that a later duplicate name replaces: none of the strings in it
+    // waits for its text any more.
+    void Drop(const json& value)
     {
-        if (value.is_string())
-            return value.get_ptr<const json::string_t*>() == slot;
-        if (value.is_structured())
+        if (value.is_string()) {
+            const auto* text = value.get_ptr<const json::string_t*>();
+            if (text == m_slot)
+                m_slot = nullptr;
+            m_copier.Drop(text);
+        } else if (value.is_structured()) {
             for (const json& element : value)
-                if (Holds(element, slot))
-                    return true;
-        return false;
+                Drop(element);
+        }
     }
 
     // A string value's token runs from its opening quote to the next
@@ -271,7 +297,7 @@ private:
 
     json StringValue(const char* begin, const char* close)
     {
-        const auto* backslash = static_cast<const char*>(std::memchr(begin, '\\', static_cast<std::size_t>(close - begin)));
+        const char* backslash = FindBackslash(begin, close);
         const bool escaped = backslash != nullptr;
         if (escaped)
             CheckEscapes(backslash, close);
@@ -284,6 +310,12 @@ private:
             m_slot = value.get_ptr<json::string_t*>();
             m_keptBegin = begin;
             m_keptClose = close;
+            return value;
+        }
+        const std::size_t length = static_cast<std::size_t>(close - begin);
+        if (!escaped && length >= kBackgroundCopyLength) {
+            json value(json::value_t::string);
+            m_copier.Copy(value.get_ptr<json::string_t*>(), begin, length, length + kJsonPadding);
             return value;
         }
         return json(Copy(begin, close, escaped));
@@ -301,7 +333,7 @@ private:
     {
         while (at) {
             at = CheckEscape(at, close);
-            at = static_cast<const char*>(std::memchr(at, '\\', static_cast<std::size_t>(close - at)));
+            at = FindBackslash(at, close);
         }
     }
 
@@ -455,26 +487,11 @@ private:
     json::string_t* m_slot = nullptr;
     const char* m_keptBegin = nullptr;
     const char* m_keptClose = nullptr;
+    // Declared last, so that it stops its thread before anything else goes.
+    BackgroundStringCopier m_copier;
 };
 
 } // namespace
-
-void PrefaultForWriting(char* data, std::size_t size)
-{
-#if defined(__linux__)
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it, which is harmless
-#endif
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto first = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const auto last = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-    (void)data;
-    (void)size;
-#endif
-}
 
 namespace {
 
@@ -506,7 +523,7 @@ std::optional<json> Parse(const std::string& text, int maxDepth, std::string* do
         const char* rest = nullptr;
         if (document.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
             return std::nullopt;
-        builder.FinishDonation();
+        builder.Finish();
         return result;
     } catch (const GiveUp&) {
         return std::nullopt;

@@ -18,12 +18,6 @@
 // kept inside a string (the inner layer of a save file) is parsed in place.
 inline constexpr std::size_t kJsonPadding = 64;
 
-// Asks the system to back [data, data + size) with memory now, in one call,
-// before it is written: on these machines faulting fresh pages in one at a
-// time costs more than the copy into them. Only a hint; ignored where the
-// system cannot do it.
-void PrefaultForWriting(char* data, std::size_t size);
-
 // The value of the text, or nothing when the fast path cannot decide. Values
 // nested more than maxDepth levels below the top are left to the library.
 // Never decides a text that holds a NUL byte.

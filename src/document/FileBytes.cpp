@@ -4,14 +4,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "document/FastJson.h"
+#include "document/Prefault.h"
 #include "document/FileDescriptor.h"
 
 namespace {
+
+// Read and hashed at a time: fits the cache.
+constexpr std::size_t kReadBlock = std::size_t(1) << 20;
 
 bool Fail(std::string* why, const std::string& reason)
 {
@@ -77,22 +82,19 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
                              std::to_string(size) + " bytes), larger than the limit of " + ReadableSize(maxBytes));
 
     // One buffer, with room for the JSON parser's padding so that the text is
-    // parsed where it lies, not copied again. Its pages are faulted in with
-    // one call first: on these machines read() into fresh memory costs more
-    // in page faults than in copying.
+    // parsed where it lies, not copied again. A second thread faults its
+    // pages in ahead of the reads. The file is read a block at a time into a
+    // small buffer that stays in the cache, where it is hashed for the stamp,
+    // then appended: filling the big buffer once, and not zeroing it first.
     std::string content;
     content.reserve(static_cast<std::size_t>(size) + kJsonPadding);
-    PrefaultForWriting(content.data(), static_cast<std::size_t>(size) + kJsonPadding);
-    content.resize(static_cast<std::size_t>(size));
-    // With a stamp, the bytes are hashed as they arrive, a block at a time
-    // while it is still in the cache, instead of reading the file twice.
-    const std::size_t block = stamp ? std::size_t(1) << 20 : content.size();
+    BackgroundPrefault prefault(content.data(), static_cast<std::size_t>(size) + kJsonPadding);
+    std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(size, kReadBlock)));
     ContentHash hash;
     std::size_t hashed = 0;
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t got =
-            ::read(file.Get(), content.data() + done, std::min(block, content.size() - done));
+    // Only as far as fstat said: a file that grew since is read up to there.
+    while (content.size() < size) {
+        const ssize_t got = ::read(file.Get(), block.data(), std::min(block.size(), size - content.size()));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -100,18 +102,19 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
         }
         if (got == 0)
             break; // shrunk since fstat: keep what is there
-        done += static_cast<std::size_t>(got);
+        prefault.WaitFor(content.size() + static_cast<std::size_t>(got));
+        content.append(block.data(), static_cast<std::size_t>(got));
         if (stamp) {
-            const std::size_t whole = (done - hashed) / ContentHash::kBlockAlignment * ContentHash::kBlockAlignment;
+            const std::size_t whole =
+                (content.size() - hashed) / ContentHash::kBlockAlignment * ContentHash::kBlockAlignment;
             hash.Add(content.data() + hashed, whole);
             hashed += whole;
         }
     }
     if (stamp) {
-        hash.Add(content.data() + hashed, done - hashed);
+        hash.Add(content.data() + hashed, content.size() - hashed);
         stamp->contentHash = hash.Value();
     }
-    content.resize(done);
     bytes = std::move(content);
     return true;
 }

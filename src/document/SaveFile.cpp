@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "document/FastJson.h"
+#include "document/Prefault.h"
 #include "document/SaveCopy.h"
 
 using nlohmann::json;

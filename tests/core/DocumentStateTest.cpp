@@ -106,7 +106,7 @@ TEST(DocumentStateTest, ReadingAFileStampsItAsStampingDoes)
     // the file twice; it must be the stamp a later check compares against.
     TempDir dir;
     for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(31), std::size_t(33),
-                                   (std::size_t(1) << 20) + 45, (std::size_t(3) << 20)}) {
+                                   (std::size_t(1) << 20) + 45, (std::size_t(9) << 20) + 7}) {
         std::string content(size, '\0');
         for (std::size_t i = 0; i < size; ++i)
             content[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);

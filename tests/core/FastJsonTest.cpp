@@ -37,6 +37,7 @@ struct Case
 std::vector<Case> Cases()
 {
     const std::string longText(10000, 'x');
+    const std::string veryLong(20000, 'y');
     return {
         // numbers of every kind
         {"[0, -0, 1, -1, 7, -7, 1.0, -0.0, 0.5, 1e2, 1E+2, 1e-2, 2.5E-3]", true},
@@ -74,6 +75,13 @@ std::vector<Case> Cases()
         {"{\"v\": {\"a\": [\"" + longText + "\\t\"]}, \"w\": 2, \"v\": null}", true},
         {"{\"v\": 1, \"v\": \"" + longText + "\\t\"}", true},
         {"{\"" + longText + "\": 1}", true},
+        // strings long enough to be copied on a second thread, among them
+        // ones that a duplicate name drops and ones in texts that fail later
+        {"{\"t\": [\"" + veryLong + "\", \"" + veryLong + "z\"], \"u\": \"" + veryLong + "\"}", true},
+        {"{\"t\": [\"" + veryLong + "\"], \"t\": {\"x\": \"" + veryLong + "\"}, \"u\": \"" + veryLong + "\", \"t\": 2}", true},
+        {"{\"t\": [\"" + veryLong + "\"], \"u\": \"" + veryLong + "\", \"t\": [\"" + veryLong + "\\n\"]}", true},
+        {"[\"" + veryLong + "\", \"" + veryLong + "\", x]", false},
+        {"[\"" + veryLong + "\", \"" + veryLong + "\"] x", false},
         {"[\"\\\\\", \"\\\\\\\"\", \"a\\\\\\\\\"]", true},
         {"[\"\\ud800\"]", false}, {"[\"\\udc00\"]", false}, {"[\"\\ud800\\u0041\"]", false},
         {"[\"\\ud800x\"]", false}, {"[\"\\x41\"]", false}, {"[\"\\u12\"]", false}, {"[\"\\u12G4\"]", false},
