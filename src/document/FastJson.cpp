@@ -8,7 +8,7 @@
 
 #include <simdjson.h>
 
-#include "document/BackgroundStringCopier.h"
+#include "document/BackgroundStringBuilder.h"
 #include "document/Prefault.h"
 
 #if defined(__SSE2__)
@@ -31,9 +31,9 @@ struct GiveUp
 constexpr std::size_t kPaddedStringLength = 4096;
 // Strings at least this long have their memory faulted in at once.
 constexpr std::size_t kPrefaultLength = std::size_t(1) << 14;
-// Strings without escapes at least this long are copied on a second thread
-// (thumbnails of a save file are about 90 KB).
-constexpr std::size_t kBackgroundCopyLength = std::size_t(1) << 14;
+// String values at least this long are made on a second thread (thumbnails
+// of a save file are about 90 KB).
+constexpr std::size_t kBackgroundLength = std::size_t(1) << 14;
 
 bool IsJsonSpace(char c)
 {
@@ -133,6 +133,46 @@ const char* FindBackslash(const char* p, const char* end)
     return static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
 }
 
+// Checks the escape at `at` (a backslash) and returns what follows it.
+// Gives up on any the library refuses.
+const char* CheckEscape(const char* at, const char* end)
+{
+    const std::ptrdiff_t left = end - at;
+    if (left < 2)
+        throw GiveUp{};
+    switch (at[1]) {
+    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+        return at + 2;
+    case 'u': {
+        if (left < 6)
+            throw GiveUp{};
+        const unsigned cp = HexValue(at + 2);
+        if (cp >= 0xDC00 && cp <= 0xDFFF)
+            throw GiveUp{}; // a low surrogate alone
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (left < 12 || at[6] != '\\' || at[7] != 'u')
+                throw GiveUp{};
+            const unsigned low = HexValue(at + 8);
+            if (low < 0xDC00 || low > 0xDFFF)
+                throw GiveUp{};
+            return at + 12;
+        }
+        return at + 6;
+    }
+    default:
+        throw GiveUp{};
+    }
+}
+
+// Checks every escape from the first backslash up to the closing quote.
+void CheckEscapes(const char* at, const char* close)
+{
+    while (at) {
+        at = CheckEscape(at, close);
+        at = FindBackslash(at, close);
+    }
+}
+
 // Resolves the escapes of string characters that ScanString has accepted, so
 // it cannot fail. `out` may be the start of the same buffer: it never gets
 // ahead of `in`, because every escape is longer than what it stands for.
@@ -168,6 +208,27 @@ char* Unescape(const char* in, const char* close, char* out)
         in += 2;
     }
     return out;
+}
+
+// Makes a long string value on the builder's second thread: copies its
+// characters into fresh memory with room for the padding, then checks and
+// resolves escapes in the copy, which is still in the cache.
+bool MakeLongString(const char* begin, std::size_t length, std::string& out)
+{
+    out.reserve(length + kJsonPadding);
+    PrefaultForWriting(out.data(), length);
+    out.assign(begin, length);
+    const char* backslash = FindBackslash(out.data(), out.data() + length);
+    if (!backslash)
+        return true;
+    const std::size_t at = static_cast<std::size_t>(backslash - out.data());
+    try {
+        CheckEscapes(begin + at, begin + length);
+    } catch (const GiveUp&) {
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(Unescape(begin + at, begin + length, out.data() + at) - out.data()));
+    return true;
 }
 
 class Builder
@@ -217,7 +278,8 @@ public:
     // leaves the text whole for the library.
     void Finish()
     {
-        m_copier.Deliver();
+        if (!m_strings.Deliver())
+            throw GiveUp{};
         if (!m_slot)
             return;
         char* end = Unescape(m_keptBegin, m_keptClose, m_donor->data());
@@ -243,7 +305,7 @@ private:
             // The last of duplicate names wins, as in the library's parser.
             const std::size_t before = members.size();
             const auto at = members.emplace_hint(members.end(), std::move(key), nullptr);
-            if (members.size() == before && (m_slot || m_copier.Waiting()))
+            if (members.size() == before && (m_slot || m_strings.Waiting()))
                 Drop(at->second);
             at->second = std::move(element);
         }
@@ -274,7 +336,7 @@ private:
             const auto* text = value.get_ptr<const json::string_t*>();
             if (text == m_slot)
                 m_slot = nullptr;
-            m_copier.Drop(text);
+            m_strings.Drop(text);
         } else if (value.is_structured()) {
             for (const json& element : value)
                 Drop(element);
@@ -297,28 +359,29 @@ private:
 
     json StringValue(const char* begin, const char* close)
     {
-        const char* backslash = FindBackslash(begin, close);
-        const bool escaped = backslash != nullptr;
-        if (escaped)
-            CheckEscapes(backslash, close);
+        const std::size_t length = static_cast<std::size_t>(close - begin);
         // At most one string can fill more than half the text. Its value is
         // kept empty for now; the donor's buffer becomes its value once the
         // whole text has parsed, which saves copying the inner layer of a
         // save file.
-        if (m_donor && !m_slot && static_cast<std::size_t>(close - begin) > static_cast<std::size_t>(m_end - m_begin) / 2) {
+        if (m_donor && !m_slot && length > static_cast<std::size_t>(m_end - m_begin) / 2) {
+            if (const char* backslash = FindBackslash(begin, close))
+                CheckEscapes(backslash, close);
             json value(json::value_t::string);
             m_slot = value.get_ptr<json::string_t*>();
             m_keptBegin = begin;
             m_keptClose = close;
             return value;
         }
-        const std::size_t length = static_cast<std::size_t>(close - begin);
-        if (!escaped && length >= kBackgroundCopyLength) {
+        if (length >= kBackgroundLength) {
             json value(json::value_t::string);
-            m_copier.Copy(value.get_ptr<json::string_t*>(), begin, length, length + kJsonPadding);
+            m_strings.Build(value.get_ptr<json::string_t*>(), begin, length);
             return value;
         }
-        return json(Copy(begin, close, escaped));
+        const char* backslash = FindBackslash(begin, close);
+        if (backslash)
+            CheckEscapes(backslash, close);
+        return json(Copy(begin, close, backslash != nullptr));
     }
 
     std::string String(const char* begin) const
@@ -326,46 +389,6 @@ private:
         bool escaped = false;
         const char* close = ScanString(begin, escaped);
         return Copy(begin, close, escaped);
-    }
-
-    // Checks every escape from the first backslash up to the closing quote.
-    static void CheckEscapes(const char* at, const char* close)
-    {
-        while (at) {
-            at = CheckEscape(at, close);
-            at = FindBackslash(at, close);
-        }
-    }
-
-    // Checks the escape at `at` (a backslash) and returns what follows it.
-    // Gives up on any the library refuses.
-    static const char* CheckEscape(const char* at, const char* end)
-    {
-        const std::ptrdiff_t left = end - at;
-        if (left < 2)
-            throw GiveUp{};
-        switch (at[1]) {
-        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-            return at + 2;
-        case 'u': {
-            if (left < 6)
-                throw GiveUp{};
-            const unsigned cp = HexValue(at + 2);
-            if (cp >= 0xDC00 && cp <= 0xDFFF)
-                throw GiveUp{}; // a low surrogate alone
-            if (cp >= 0xD800 && cp <= 0xDBFF) {
-                if (left < 12 || at[6] != '\\' || at[7] != 'u')
-                    throw GiveUp{};
-                const unsigned low = HexValue(at + 8);
-                if (low < 0xDC00 || low > 0xDFFF)
-                    throw GiveUp{};
-                return at + 12;
-            }
-            return at + 6;
-        }
-        default:
-            throw GiveUp{};
-        }
     }
 
     // Checks the characters from `begin` (just after the opening quote) and
@@ -488,7 +511,7 @@ private:
     const char* m_keptBegin = nullptr;
     const char* m_keptClose = nullptr;
     // Declared last, so that it stops its thread before anything else goes.
-    BackgroundStringCopier m_copier;
+    BackgroundStringBuilder m_strings{&MakeLongString};
 };
 
 } // namespace

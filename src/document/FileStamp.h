@@ -20,14 +20,15 @@ struct FileStamp
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };
 
-// The stamp's content hash: four independent lanes of multiply-rotate over
-// 64-bit words, so a 100 MB save costs a few milliseconds. Not for security;
-// any accidental change alters it. The value depends only on the bytes as
-// long as every piece but the last is a multiple of kBlockAlignment long.
+// The stamp's content hash, fast enough to keep up with reading: eight
+// 64-bit lanes that add each word and multiply its halves, mixed every
+// kilobyte and at the end. Not for security; any accidental change alters
+// it. The value depends only on the bytes as long as every piece but the last
+// is a multiple of kBlockAlignment long.
 class ContentHash
 {
 public:
-    static constexpr std::size_t kBlockAlignment = 32;
+    static constexpr std::size_t kBlockAlignment = 64;
 
     void Add(const char* data, std::size_t size);
     std::uint64_t Value() const;
@@ -37,10 +38,12 @@ public:
     static constexpr std::uint64_t kUnreadable = ~std::uint64_t(0);
 
 private:
-    std::uint64_t m_lanes[4] = {0x243f6a8885a308d3ull, 0x13198a2e03707344ull, 0xa4093822299f31d0ull,
-                                0x082efa98ec4e6c89ull};
+    std::uint64_t m_lanes[8] = {0x243f6a8885a308d3ull, 0x13198a2e03707344ull, 0xa4093822299f31d0ull,
+                                0x082efa98ec4e6c89ull, 0x452821e638d01377ull, 0xbe5466cf34e90c6cull,
+                                0xc0ac29b7c97c50ddull, 0x3f84d5b5b5470917ull};
     std::uint64_t m_tail = 0xcbf29ce484222325ull;
     std::uint64_t m_length = 0;
+    std::uint64_t m_stripes = 0;
 };
 
 // Stamps the file at `path` (symbolic links followed). Never blocks on a path

@@ -100,6 +100,32 @@ TEST(DocumentStateTest, StampingNeverBlocksOnWhatIsNotARegularFile)
     EXPECT_EQ(TakeFileStamp(dir.Path() / "link.sav"), TakeFileStamp(target));
 }
 
+TEST(DocumentStateTest, ContentHashDependsOnTheBytesAlone)
+{
+    std::string bytes(5000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 131 + i / 7);
+    const auto hashOf = [](const std::string& text, std::size_t piece) {
+        ContentHash hash;
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            hash.Add(text.data() + at, std::min(piece, text.size() - at));
+        return hash.Value();
+    };
+    const std::uint64_t whole = hashOf(bytes, bytes.size());
+    for (const std::size_t piece : {std::size_t(64), std::size_t(128), std::size_t(1024), std::size_t(4096)})
+        EXPECT_EQ(hashOf(bytes, piece), whole) << piece;
+
+    // One changed byte anywhere (in the first stripe, after a mix, in the
+    // tail that fills no stripe) or one byte more or less changes it.
+    for (const std::size_t at : {std::size_t(0), std::size_t(63), std::size_t(1030), std::size_t(4999)}) {
+        std::string changed = bytes;
+        changed[at] ^= 1;
+        EXPECT_NE(hashOf(changed, 64), whole) << at;
+    }
+    EXPECT_NE(hashOf(bytes.substr(0, 4999), 64), whole);
+    EXPECT_NE(hashOf(bytes + '\0', 64), whole);
+}
+
 TEST(DocumentStateTest, ReadingAFileStampsItAsStampingDoes)
 {
     // Opening takes the stamp from the bytes it parses rather than reading

@@ -1,45 +1,33 @@
-#include "document/BackgroundStringCopier.h"
+#include "document/BackgroundStringBuilder.h"
 
 #include <system_error>
 
-#include "document/Prefault.h"
-
-namespace {
-
-void CopyInto(std::string& copy, const char* data, std::size_t size, std::size_t capacity)
-{
-    copy.reserve(capacity);
-    PrefaultForWriting(copy.data(), size);
-    copy.assign(data, size);
-}
-
-} // namespace
-
-BackgroundStringCopier::~BackgroundStringCopier()
+BackgroundStringBuilder::~BackgroundStringBuilder()
 {
     Stop(true);
 }
 
-void BackgroundStringCopier::Copy(std::string* target, const char* data, std::size_t size, std::size_t capacity)
+void BackgroundStringBuilder::Build(std::string* target, const char* data, std::size_t size)
 {
     if (!m_noThread && !m_thread.joinable()) {
         try {
-            m_thread = std::thread(&BackgroundStringCopier::Run, this);
+            m_thread = std::thread(&BackgroundStringBuilder::Run, this);
         } catch (const std::system_error&) {
             m_noThread = true;
         }
     }
     if (m_noThread) {
-        CopyInto(*target, data, size, capacity);
+        if (!m_make(data, size, *target))
+            m_refused = true;
         return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_jobs.push_back(Job{target, data, size, capacity, std::string(), false});
+    m_jobs.push_back(Job{target, data, size, std::string(), false});
     m_jobOf[target] = &m_jobs.back();
     m_wake.notify_one();
 }
 
-void BackgroundStringCopier::Drop(const std::string* target)
+void BackgroundStringBuilder::Drop(const std::string* target)
 {
     const auto found = m_jobOf.find(target);
     if (found == m_jobOf.end())
@@ -48,19 +36,22 @@ void BackgroundStringCopier::Drop(const std::string* target)
     m_jobOf.erase(found);
 }
 
-void BackgroundStringCopier::Deliver()
+bool BackgroundStringBuilder::Deliver()
 {
     Stop(false);
     if (m_failure)
         std::rethrow_exception(m_failure);
+    if (m_refused)
+        return false;
     for (Job& job : m_jobs)
         if (!job.dropped)
-            *job.target = std::move(job.copy);
+            *job.target = std::move(job.made);
     m_jobs.clear();
     m_jobOf.clear();
+    return true;
 }
 
-void BackgroundStringCopier::Stop(bool cancel)
+void BackgroundStringBuilder::Stop(bool cancel)
 {
     if (!m_thread.joinable())
         return;
@@ -73,19 +64,23 @@ void BackgroundStringCopier::Stop(bool cancel)
     m_thread.join();
 }
 
-void BackgroundStringCopier::Run()
+void BackgroundStringBuilder::Run()
 {
     for (;;) {
         Job* job = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_next < m_jobs.size() || m_closing; });
-            if (m_cancelled || m_next == m_jobs.size())
+            if (m_cancelled || m_refused || m_next == m_jobs.size())
                 return;
             job = &m_jobs[m_next++];
         }
         try {
-            CopyInto(job->copy, job->data, job->size, job->capacity);
+            if (!m_make(job->data, job->size, job->made)) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_refused = true;
+                return;
+            }
         } catch (...) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_failure = std::current_exception();
