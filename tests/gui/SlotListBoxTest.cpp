@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <wx/arrstr.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -40,5 +43,47 @@ TEST(SlotListBox, MeasuresLikeAListBoxUpToTheSlotLimit)
 
     AppendNames(slots, 1, "Player999");
     EXPECT_EQ(slots->GetBestSize(), empty);
+    frame->Destroy();
+}
+
+// The measured size is kept between layouts, but never outlives a change of
+// the entries or the font.
+TEST(SlotListBox, KeepsItsSizeOnlyWhileNothingChanges)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "lists");
+    SlotListBox* slots = new SlotListBox(frame, wxID_ANY);
+    wxListBox* plain = new wxListBox(frame, wxID_ANY);
+    const auto both = [&](const std::function<void(wxListBox*)>& change) {
+        change(slots);
+        change(plain);
+        // Past the window's own cache, to the list's measurement.
+        slots->InvalidateBestSize();
+        plain->InvalidateBestSize();
+        return std::make_pair(slots->GetBestSize(), plain->GetBestSize());
+    };
+    const wxString wide(wxUniChar('W'), 40);
+    const wxString wider(wxUniChar('W'), 80);
+    struct Step
+    {
+        const char* what;
+        std::function<void(wxListBox*)> change;
+    };
+    const Step steps[] = {
+        {"append", [&](wxListBox* list) { AppendNames(list, 3, "Player000"); }},
+        {"insert a wide entry", [&](wxListBox* list) { list->Insert(wide, 1); }},
+        {"rename it wider", [&](wxListBox* list) { list->SetString(1, wider); }},
+        {"rename it short", [&](wxListBox* list) { list->SetString(1, "x"); }},
+        {"insert a wider entry", [&](wxListBox* list) { list->Insert(wider, 0); }},
+        {"delete it", [&](wxListBox* list) { list->Delete(0); }},
+        {"a larger font", [&](wxListBox* list) { list->SetFont(list->GetFont().Scaled(2.0f)); }},
+        {"clear", [&](wxListBox* list) { list->Clear(); }},
+    };
+    wxSize previous = slots->GetBestSize();
+    for (const Step& step : steps) {
+        const auto [ours, theirs] = both(step.change);
+        EXPECT_EQ(ours, theirs) << step.what;
+        EXPECT_NE(ours, previous) << step.what << " changed nothing to measure";
+        previous = ours;
+    }
     frame->Destroy();
 }
