@@ -37,6 +37,25 @@ TEST(SlotListBox, MeasuresLikeAListBoxUpToTheSlotLimit)
     EXPECT_GT(slots->GetBestSize().x, empty.x);
     EXPECT_EQ(slots->GetBestSize(), plain->GetBestSize());
 
+    // Every count of rows the height depends on, and names of every kind of
+    // script, each measured as the plain list box measures it.
+    const char* const names[] = {"ab", "Wide WWWW \xc3\xa9\xe2\x82\xac", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc",
+                                 "iiiiiiiiiiiiiiiiiiiiiiii", "\xf0\x9f\x98\x80\xf0\x9f\x98\x80 x",
+                                 "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97", "a\\x01b", "fi ffl AV To",
+                                 "\xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\x82\xe0\xa4\xa6\xe0\xa5\x80", " ", "", "Player000"};
+    for (const char* name : names) {
+        slots->Clear();
+        plain->Clear();
+        for (int count = 1; count <= 12; ++count) {
+            AppendNames(slots, 1, count == 6 ? wxString::FromUTF8(name) : wxString("Player000"));
+            AppendNames(plain, 1, count == 6 ? wxString::FromUTF8(name) : wxString("Player000"));
+            EXPECT_EQ(slots->GetBestSize(), plain->GetBestSize()) << name << " among " << count;
+        }
+    }
+    slots->Clear();
+    plain->Clear();
+    AppendNames(slots, 1, wide);
+    AppendNames(plain, 1, wide);
     AppendNames(slots, kSlotLimit - 1, "Player000");
     AppendNames(plain, kSlotLimit - 1, "Player000");
     EXPECT_EQ(slots->GetBestSize(), plain->GetBestSize());
