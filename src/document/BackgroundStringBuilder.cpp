@@ -2,6 +2,13 @@
 
 #include <system_error>
 
+namespace {
+
+// Strings waiting for the thread before the caller makes the next one itself.
+constexpr std::size_t kMostQueued = 4;
+
+} // namespace
+
 BackgroundStringBuilder::~BackgroundStringBuilder()
 {
     Stop(true);
@@ -16,15 +23,26 @@ void BackgroundStringBuilder::Build(std::string* target, const char* data, std::
             m_noThread = true;
         }
     }
-    if (m_noThread) {
-        if (!m_make(data, size, *target))
-            m_refused = true;
+    bool inline_ = m_noThread;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // With the thread this far behind, the caller makes the string itself:
+        // otherwise it would only wait for the thread at the end.
+        if (!inline_ && m_jobs.size() - m_next >= kMostQueued)
+            inline_ = true;
+        if (!inline_) {
+            m_jobs.push_back(Job{target, data, size, std::string(), false});
+            m_jobOf[target] = &m_jobs.back();
+        }
+    }
+    if (!inline_) {
+        m_wake.notify_one();
         return;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_jobs.push_back(Job{target, data, size, std::string(), false});
-    m_jobOf[target] = &m_jobs.back();
-    m_wake.notify_one();
+    if (!m_make(data, size, *target)) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_refused = true;
+    }
 }
 
 void BackgroundStringBuilder::Drop(const std::string* target)
@@ -38,6 +56,9 @@ void BackgroundStringBuilder::Drop(const std::string* target)
 
 bool BackgroundStringBuilder::Deliver()
 {
+    // Makes what is still queued alongside the thread, rather than wait.
+    while (MakeNext()) {
+    }
     Stop(false);
     if (m_failure)
         std::rethrow_exception(m_failure);
@@ -64,27 +85,37 @@ void BackgroundStringBuilder::Stop(bool cancel)
     m_thread.join();
 }
 
+bool BackgroundStringBuilder::MakeNext()
+{
+    Job* job = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_refused || m_failure || m_next == m_jobs.size())
+            return false;
+        job = &m_jobs[m_next++];
+    }
+    try {
+        if (m_make(job->data, job->size, job->made))
+            return true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_refused = true;
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_failure = std::current_exception();
+    }
+    return false;
+}
+
 void BackgroundStringBuilder::Run()
 {
     for (;;) {
-        Job* job = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_next < m_jobs.size() || m_closing; });
-            if (m_cancelled || m_refused || m_next == m_jobs.size())
+            if (m_cancelled || m_next == m_jobs.size())
                 return;
-            job = &m_jobs[m_next++];
         }
-        try {
-            if (!m_make(job->data, job->size, job->made)) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_refused = true;
-                return;
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_failure = std::current_exception();
+        if (!MakeNext())
             return;
-        }
     }
 }

@@ -50,6 +50,8 @@ private:
         bool dropped = false;
     };
 
+    // Makes the next queued string; false when none is left or one failed.
+    bool MakeNext();
     void Run();
     void Stop(bool cancel);
 
