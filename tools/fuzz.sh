@@ -49,7 +49,11 @@ work="$build/corpus/$target"
 artifacts="$build/artifacts/$target"
 mkdir -p "$work" "$artifacts"
 inputs=("$work")
-for kept in "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target"; do
+# The JSON front end starts from the save files, whose outer layer it takes
+# apart by a path of its own.
+seeds="$target"
+[ "$target" = fast_json ] && seeds=savefile
+for kept in "$root/fuzz/corpus/$seeds" "$root/fuzz/regressions/$target"; do
   if [ -d "$kept" ]; then inputs+=("$kept"); fi
 done
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

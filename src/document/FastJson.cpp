@@ -1,10 +1,14 @@
 #include "document/FastJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <system_error>
+#include <string_view>
 
 #include <simdjson.h>
 
@@ -88,30 +92,38 @@ char* PutUtf8(char* out, unsigned cp)
     return out;
 }
 
+#if defined(__SSE2__)
+// A bit for each of the 16 characters at p that is a quote, a backslash or a
+// control character.
+unsigned SpecialMask(const char* p)
+{
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte is at most 0x1F exactly when max(byte, 0x1F) is 0x1F.
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, lastControl), lastControl);
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
+        control);
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+bool IsSpecial(char c)
+{
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
 // The first quote, backslash or control character in [p, end), or end.
 const char* FindSpecial(const char* p, const char* end)
 {
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i lastControl = _mm_set1_epi8(0x1F);
-    while (end - p >= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // A byte is at most 0x1F exactly when max(byte, 0x1F) is 0x1F.
-        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, lastControl), lastControl);
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
-    }
+    for (; end - p >= 16; p += 16)
+        if (const unsigned mask = SpecialMask(p))
+            return p + __builtin_ctz(mask);
 #endif
-    for (; p < end; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '"' || c == '\\' || c < 0x20)
+    for (; p < end; ++p)
+        if (IsSpecial(*p))
             return p;
-    }
     return end;
 }
 
@@ -171,6 +183,40 @@ void CheckEscapes(const char* at, const char* close)
         at = CheckEscape(at, close);
         at = FindBackslash(at, close);
     }
+}
+
+// Checks the characters of a string that runs to `close`: true when it holds
+// no quote and no control character, with every escape one the library reads
+// (GiveUp otherwise). Each block of characters is looked at once, however
+// many escapes it holds.
+bool CheckStringCharacters(const char* begin, const char* close, bool& escaped)
+{
+    const char* p = begin;
+    const char* checked = begin; // the characters before this are checked
+#if defined(__SSE2__)
+    for (; close - p >= 16; p += 16) {
+        for (unsigned mask = SpecialMask(p); mask != 0; mask &= mask - 1) {
+            const char* at = p + __builtin_ctz(mask);
+            if (at < checked)
+                continue; // part of an escape already checked
+            if (*at != '\\')
+                return false;
+            escaped = true;
+            checked = CheckEscape(at, close);
+        }
+    }
+#endif
+    for (const char* at = std::max(p, checked); at < close;) {
+        if (!IsSpecial(*at)) {
+            ++at;
+            continue;
+        }
+        if (*at != '\\')
+            return false;
+        escaped = true;
+        at = CheckEscape(at, close);
+    }
+    return true;
 }
 
 // Resolves the escapes of string characters that ScanString has accepted, so
@@ -518,8 +564,65 @@ private:
 
 namespace {
 
+// The outer layer of a save file exactly as the game and the editor write
+// it: the costume key and one string that fills nearly the whole text.
+constexpr std::string_view kSaveOuterOpening = R"({"keys":["costume"],"values":[")";
+constexpr std::string_view kSaveOuterEnding = R"("]})";
+
+// Takes that outer layer apart directly: one check of the string's
+// characters, instead of simdjson's pass over the whole text and then the
+// string's own check. Anything else (another shape, a quote or control
+// character in the string, a bad escape, invalid UTF-8) is left to the
+// general parse.
+std::optional<json> ParseSaveFileOuter(const std::string& text, std::string* donor)
+{
+    if (text.size() < kSaveOuterOpening.size() + kSaveOuterEnding.size() ||
+        text.compare(0, kSaveOuterOpening.size(), kSaveOuterOpening) != 0 ||
+        text.compare(text.size() - kSaveOuterEnding.size(), kSaveOuterEnding.size(), kSaveOuterEnding) != 0)
+        return std::nullopt;
+    const char* begin = text.data() + kSaveOuterOpening.size();
+    const char* close = text.data() + text.size() - kSaveOuterEnding.size();
+    const std::size_t length = static_cast<std::size_t>(close - begin);
+    // UTF-8 is checked on a second thread meanwhile: both checks only read,
+    // and each takes as long as reading the whole text from memory.
+    std::future<bool> utf8;
+    try {
+        utf8 = std::async(std::launch::async, [begin, length] { return simdjson::validate_utf8(begin, length); });
+    } catch (const std::system_error&) {
+        utf8 = std::async(std::launch::deferred, [begin, length] { return simdjson::validate_utf8(begin, length); });
+    }
+    bool escaped = false;
+    bool plain = false;
+    try {
+        // A quote would end the string early; a control character is refused.
+        plain = CheckStringCharacters(begin, close, escaped);
+    } catch (const GiveUp&) {
+    }
+    if (!utf8.get() || !plain)
+        return std::nullopt;
+
+    std::string value;
+    if (donor) { // resolved where it lies, and the text's buffer becomes the value
+        donor->resize(static_cast<std::size_t>(Unescape(begin, close, donor->data()) - donor->data()));
+        value = std::move(*donor);
+    } else {
+        value.reserve(length + kJsonPadding);
+        PrefaultForWriting(value.data(), length);
+        value.resize(length);
+        value.resize(static_cast<std::size_t>((escaped ? Unescape(begin, close, value.data())
+                                                       : std::copy(begin, close, value.data())) -
+                                              value.data()));
+    }
+    json result = json::object();
+    result["keys"] = json::array({"costume"});
+    result["values"] = json::array({std::move(value)});
+    return result;
+}
+
 std::optional<json> Parse(const std::string& text, int maxDepth, std::string* donor)
 {
+    if (auto outer = ParseSaveFileOuter(text, donor))
+        return outer;
     const char* data = text.data();
     std::size_t capacity = text.capacity();
     std::unique_ptr<simdjson::padded_string> copy;

@@ -28,6 +28,13 @@ std::string Nested(int levels, const std::string& open, const std::string& middl
     return text;
 }
 
+// The outer layer of a save file as the game writes it, around `body`, the
+// characters of its one string as they stand in the text.
+std::string Outer(const std::string& body)
+{
+    return "{\"keys\":[\"costume\"],\"values\":[\"" + body + "\"]}";
+}
+
 struct Case
 {
     std::string text;
@@ -75,6 +82,24 @@ std::vector<Case> Cases()
         {"{\"v\": {\"a\": [\"" + longText + "\\t\"]}, \"w\": 2, \"v\": null}", true},
         {"{\"v\": 1, \"v\": \"" + longText + "\\t\"}", true},
         {"{\"" + longText + "\": 1}", true},
+        // the outer layer of a save file as it is written, and texts that
+        // start and end like it but are something else
+        {Outer(""), true},
+        {Outer("{\\\"a\\\":[1,\\\"x\\\\\\\\y\\\"]}"), true},
+        {Outer(longText + "\\\"\\\\\\/\\b\\f\\n\\r\\t\\u0041\\u00e9\\u20AC\\ud83d\\ude00" + longText), true},
+        {Outer("0123456789abcd\\\"\\\\\\\"\\u0041\\\\" + std::string(40, 'q') + "\\ud83d\\ude00"), true},
+        {Outer("a\",\"b"), true},
+        {Outer("a\"], \"x\": [\"b"), true},
+        {Outer(longText + "\",\"" + longText), true},
+        {Outer("a\"]}, {\"b"), false},
+        {Outer(longText + "\x01" + longText), false},
+        {Outer(longText + "\\x" + longText), false},
+        {Outer(longText + "\\ud800" + longText), false},
+        {Outer(longText + "\xff" + longText), false},
+        {Outer(longText + "\xe2\x82" + longText), false},
+        {Outer("abc\\"), false},
+        {Outer("abc\\u00"), false},
+        {Outer("{}") + " ", true},
         // strings long enough to be copied on a second thread, among them
         // ones that a duplicate name drops and ones in texts that fail later
         {"{\"t\": [\"" + veryLong + "\", \"" + veryLong + "z\"], \"u\": \"" + veryLong + "\"}", true},
@@ -172,8 +197,9 @@ TEST(FastJson, NulBytesAreLeftToTheLibrary)
     // The library reads a NUL as the end of the text, so the fast path must
     // never accept one, wherever it stands: only then is searching for NUL
     // left to texts that the fast path hands on.
-    const std::string valid = " {\"a\" : [1, -2.5e3, \"x\\ny\", true, null, \"" + std::string(40, 'z') +
-                              "\"], \"b\\u0041\":{\"c\":false}} ";
+    for (const std::string& valid :
+         {" {\"a\" : [1, -2.5e3, \"x\\ny\", true, null, \"" + std::string(40, 'z') + "\"], \"b\\u0041\":{\"c\":false}} ",
+          Outer("{\\\"a\\\":\\\"" + std::string(40, 'z') + "\\\"}")}) {
     ASSERT_TRUE(ParseJsonFast(valid, kMaxJsonDepth).has_value());
     for (std::size_t at = 0; at <= valid.size(); ++at) {
         for (const bool replace : {false, true}) {
@@ -191,6 +217,7 @@ TEST(FastJson, NulBytesAreLeftToTheLibrary)
             const std::string outcome = ParseOutcome(text, &ParseJsonText);
             EXPECT_NE(outcome.find("holds a NUL byte at offset " + std::to_string(at)), std::string::npos) << outcome;
         }
+    }
     }
 }
 
