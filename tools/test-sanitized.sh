@@ -3,6 +3,8 @@
 # build-asan/ (Debug) and runs every test there. Any sanitizer report fails
 # the run. Leaks are checked in full, except inside the GTK and fontconfig
 # libraries that the window tests load (their caches live until exit).
+# Then builds the core tests with ThreadSanitizer into build-tsan/: loading
+# uses helper threads, and any race they report fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
@@ -23,3 +25,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --output-on-failure -E '^gui_tests$'
 LSAN_OPTIONS="suppressions=$root/tools/lsan-gui.supp:print_suppressions=0" \
   ctest --output-on-failure -R '^gui_tests$'
+
+tsan="$root/build-tsan"
+cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+cmake --build "$tsan" -j "$(nproc)" --target core_tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$tsan/tests/core_tests"

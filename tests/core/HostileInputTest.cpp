@@ -22,11 +22,13 @@
 #include "document/SlotNaming.h"
 #include "support/Fixtures.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define COSTUME_UNDER_ASAN 1
+// Sanitizers' shadow memory and checks make time and memory figures
+// meaningless; those checks are left to plain builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define COSTUME_UNDER_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define COSTUME_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define COSTUME_UNDER_SANITIZER 1
 #endif
 #endif
 
@@ -83,7 +85,7 @@ ChildResult LoadInChild(const std::filesystem::path& path, std::uint64_t ceiling
     if (child == 0) {
         close(fds[0]);
         alarm(seconds);
-#ifndef COSTUME_UNDER_ASAN
+#ifndef COSTUME_UNDER_SANITIZER
         const rlimit limit{base + ceiling, base + ceiling};
         setrlimit(RLIMIT_AS, &limit);
 #endif
@@ -189,7 +191,7 @@ TEST(HostileSaveFile, EachIsRefusedInTimeWithinItsMemory)
         const std::uint64_t ceiling = 4 * size + 150 * MiB;
         const ChildResult result = LoadInChild(path, ceiling);
         ASSERT_TRUE(result.finished) << "the load hung or crashed";
-#ifndef COSTUME_UNDER_ASAN
+#ifndef COSTUME_UNDER_SANITIZER
         // AddressSanitizer's redzones and quarantine inflate the peak.
         EXPECT_LT(result.peakBytes, ceiling);
 #endif
