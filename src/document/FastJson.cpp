@@ -1,23 +1,18 @@
 #include "document/FastJson.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <future>
 #include <memory>
-#include <system_error>
 #include <string_view>
 
 #include <simdjson.h>
 
 #include "document/BackgroundStringBuilder.h"
+#include "document/JsonStringCharacters.h"
 #include "document/Prefault.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "document/SaveFileOuter.h"
 
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING, "the padding must satisfy simdjson");
 
@@ -53,209 +48,6 @@ bool OnlySpaceAfter(std::string_view token, std::size_t used)
     return true;
 }
 
-unsigned HexValue(const char* p)
-{
-    unsigned value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const char c = p[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
-            throw GiveUp{};
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
-char* PutUtf8(char* out, unsigned cp)
-{
-    if (cp < 0x80) {
-        *out++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (cp >> 6));
-        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (cp >> 12));
-        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (cp >> 18));
-        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
-#if defined(__SSE2__)
-// A bit for each of the 16 characters at p that is a quote, a backslash or a
-// control character.
-unsigned SpecialMask(const char* p)
-{
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // A byte is at most 0x1F exactly when max(byte, 0x1F) is 0x1F.
-    const __m128i lastControl = _mm_set1_epi8(0x1F);
-    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(chunk, lastControl), lastControl);
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))),
-        control);
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
-#endif
-
-bool IsSpecial(char c)
-{
-    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-}
-
-// The first quote, backslash or control character in [p, end), or end.
-const char* FindSpecial(const char* p, const char* end)
-{
-#if defined(__SSE2__)
-    for (; end - p >= 16; p += 16)
-        if (const unsigned mask = SpecialMask(p))
-            return p + __builtin_ctz(mask);
-#endif
-    for (; p < end; ++p)
-        if (IsSpecial(*p))
-            return p;
-    return end;
-}
-
-// The first backslash in [p, end), or nullptr. The inner layer of a save
-// file escapes a quote every few dozen characters, where a call to memchr
-// costs more than the search: the first bytes are searched here, the rest of
-// a long run by memchr.
-const char* FindBackslash(const char* p, const char* end)
-{
-#if defined(__SSE2__)
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (int i = 0; i < 8 && end - p >= 16; ++i, p += 16) {
-        const int mask =
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), backslash));
-        if (mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-#endif
-    return static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
-}
-
-// Checks the escape at `at` (a backslash) and returns what follows it.
-// Gives up on any the library refuses.
-const char* CheckEscape(const char* at, const char* end)
-{
-    const std::ptrdiff_t left = end - at;
-    if (left < 2)
-        throw GiveUp{};
-    switch (at[1]) {
-    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-        return at + 2;
-    case 'u': {
-        if (left < 6)
-            throw GiveUp{};
-        const unsigned cp = HexValue(at + 2);
-        if (cp >= 0xDC00 && cp <= 0xDFFF)
-            throw GiveUp{}; // a low surrogate alone
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (left < 12 || at[6] != '\\' || at[7] != 'u')
-                throw GiveUp{};
-            const unsigned low = HexValue(at + 8);
-            if (low < 0xDC00 || low > 0xDFFF)
-                throw GiveUp{};
-            return at + 12;
-        }
-        return at + 6;
-    }
-    default:
-        throw GiveUp{};
-    }
-}
-
-// Checks every escape from the first backslash up to the closing quote.
-void CheckEscapes(const char* at, const char* close)
-{
-    while (at) {
-        at = CheckEscape(at, close);
-        at = FindBackslash(at, close);
-    }
-}
-
-// Checks the characters of a string that runs to `close`: true when it holds
-// no quote and no control character, with every escape one the library reads
-// (GiveUp otherwise). Each block of characters is looked at once, however
-// many escapes it holds.
-bool CheckStringCharacters(const char* begin, const char* close, bool& escaped)
-{
-    const char* p = begin;
-    const char* checked = begin; // the characters before this are checked
-#if defined(__SSE2__)
-    for (; close - p >= 16; p += 16) {
-        for (unsigned mask = SpecialMask(p); mask != 0; mask &= mask - 1) {
-            const char* at = p + __builtin_ctz(mask);
-            if (at < checked)
-                continue; // part of an escape already checked
-            if (*at != '\\')
-                return false;
-            escaped = true;
-            checked = CheckEscape(at, close);
-        }
-    }
-#endif
-    for (const char* at = std::max(p, checked); at < close;) {
-        if (!IsSpecial(*at)) {
-            ++at;
-            continue;
-        }
-        if (*at != '\\')
-            return false;
-        escaped = true;
-        at = CheckEscape(at, close);
-    }
-    return true;
-}
-
-// Resolves the escapes of string characters that ScanString has accepted, so
-// it cannot fail. `out` may be the start of the same buffer: it never gets
-// ahead of `in`, because every escape is longer than what it stands for.
-char* Unescape(const char* in, const char* close, char* out)
-{
-    while (in < close) {
-        const char* next = FindBackslash(in, close);
-        if (!next)
-            next = close;
-        std::memmove(out, in, static_cast<std::size_t>(next - in));
-        out += next - in;
-        in = next;
-        if (in == close)
-            break;
-        switch (in[1]) {
-        case 'b': *out++ = '\b'; break;
-        case 'f': *out++ = '\f'; break;
-        case 'n': *out++ = '\n'; break;
-        case 'r': *out++ = '\r'; break;
-        case 't': *out++ = '\t'; break;
-        case 'u': {
-            unsigned cp = HexValue(in + 2);
-            if (cp >= 0xD800 && cp <= 0xDBFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (HexValue(in + 8) - 0xDC00);
-                in += 6;
-            }
-            out = PutUtf8(out, cp);
-            in += 6;
-            continue;
-        }
-        default: *out++ = in[1]; break; // '"', '\\' or '/'
-        }
-        in += 2;
-    }
-    return out;
-}
-
 // Makes a long string value on the builder's second thread: copies its
 // characters into fresh memory with room for the padding, then checks and
 // resolves escapes in the copy, which is still in the cache.
@@ -268,11 +60,8 @@ bool MakeLongString(const char* begin, std::size_t length, std::string& out)
     if (!backslash)
         return true;
     const std::size_t at = static_cast<std::size_t>(backslash - out.data());
-    try {
-        CheckEscapes(begin + at, begin + length);
-    } catch (const GiveUp&) {
+    if (!CheckEscapes(begin + at, begin + length))
         return false;
-    }
     out.resize(static_cast<std::size_t>(Unescape(begin + at, begin + length, out.data() + at) - out.data()));
     return true;
 }
@@ -411,8 +200,8 @@ private:
         // whole text has parsed, which saves copying the inner layer of a
         // save file.
         if (m_donor && !m_slot && length > static_cast<std::size_t>(m_end - m_begin) / 2) {
-            if (const char* backslash = FindBackslash(begin, close))
-                CheckEscapes(backslash, close);
+            if (!CheckEscapes(FindBackslash(begin, close), close))
+                throw GiveUp{};
             json value(json::value_t::string);
             m_slot = value.get_ptr<json::string_t*>();
             m_keptBegin = begin;
@@ -425,8 +214,8 @@ private:
             return value;
         }
         const char* backslash = FindBackslash(begin, close);
-        if (backslash)
-            CheckEscapes(backslash, close);
+        if (!CheckEscapes(backslash, close))
+            throw GiveUp{};
         return json(Copy(begin, close, backslash != nullptr));
     }
 
@@ -449,7 +238,8 @@ private:
             if (*at == '"')
                 return at;
             escaped = true;
-            at = CheckEscape(at, m_end);
+            if (!(at = CheckEscape(at, m_end)))
+                throw GiveUp{};
             at = FindSpecial(at, m_end);
         }
     }
@@ -563,61 +353,6 @@ private:
 } // namespace
 
 namespace {
-
-// The outer layer of a save file exactly as the game and the editor write
-// it: the costume key and one string that fills nearly the whole text.
-constexpr std::string_view kSaveOuterOpening = R"({"keys":["costume"],"values":[")";
-constexpr std::string_view kSaveOuterEnding = R"("]})";
-
-// Takes that outer layer apart directly: one check of the string's
-// characters, instead of simdjson's pass over the whole text and then the
-// string's own check. Anything else (another shape, a quote or control
-// character in the string, a bad escape, invalid UTF-8) is left to the
-// general parse.
-std::optional<json> ParseSaveFileOuter(const std::string& text, std::string* donor)
-{
-    if (text.size() < kSaveOuterOpening.size() + kSaveOuterEnding.size() ||
-        text.compare(0, kSaveOuterOpening.size(), kSaveOuterOpening) != 0 ||
-        text.compare(text.size() - kSaveOuterEnding.size(), kSaveOuterEnding.size(), kSaveOuterEnding) != 0)
-        return std::nullopt;
-    const char* begin = text.data() + kSaveOuterOpening.size();
-    const char* close = text.data() + text.size() - kSaveOuterEnding.size();
-    const std::size_t length = static_cast<std::size_t>(close - begin);
-    // UTF-8 is checked on a second thread meanwhile: both checks only read,
-    // and each takes as long as reading the whole text from memory.
-    std::future<bool> utf8;
-    try {
-        utf8 = std::async(std::launch::async, [begin, length] { return simdjson::validate_utf8(begin, length); });
-    } catch (const std::system_error&) {
-        utf8 = std::async(std::launch::deferred, [begin, length] { return simdjson::validate_utf8(begin, length); });
-    }
-    bool escaped = false;
-    bool plain = false;
-    try {
-        // A quote would end the string early; a control character is refused.
-        plain = CheckStringCharacters(begin, close, escaped);
-    } catch (const GiveUp&) {
-    }
-    if (!utf8.get() || !plain)
-        return std::nullopt;
-
-    std::string value;
-    if (donor) { // resolved where it lies, and the text's buffer becomes the value
-        donor->resize(static_cast<std::size_t>(Unescape(begin, close, donor->data()) - donor->data()));
-        value = std::move(*donor);
-    } else {
-        value.reserve(length + kJsonPadding);
-        PrefaultForWriting(value.data(), length);
-        value.resize(length);
-        value.resize(static_cast<std::size_t>((escaped ? Unescape(begin, close, value.data())
-                                                       : std::copy(begin, close, value.data())) -
-                                              value.data()));
-    }
-    json result = json::object();
-    result["keys"] = json::array({"costume"});
-    result["values"] = json::array({std::move(value)});
-    return result;
-}
 
 std::optional<json> Parse(const std::string& text, int maxDepth, std::string* donor)
 {
