@@ -23,19 +23,19 @@ void BackgroundStringBuilder::Build(std::string* target, const char* data, std::
             m_noThread = true;
         }
     }
-    bool inline_ = m_noThread;
+    bool makeHere = m_noThread;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // With the thread this far behind, the caller makes the string itself:
         // otherwise it would only wait for the thread at the end.
-        if (!inline_ && m_jobs.size() - m_next >= kMostQueued)
-            inline_ = true;
-        if (!inline_) {
+        if (!makeHere && m_jobs.size() - m_next >= kMostQueued)
+            makeHere = true;
+        if (!makeHere) {
             m_jobs.push_back(Job{target, data, size, std::string(), false});
             m_jobOf[target] = &m_jobs.back();
         }
     }
-    if (!inline_) {
+    if (!makeHere) {
         m_wake.notify_one();
         return;
     }
