@@ -117,9 +117,7 @@ public:
             throw GiveUp{};
         if (!m_slot)
             return;
-        char* end = Unescape(m_keptBegin, m_keptClose, m_donor->data());
-        m_donor->resize(static_cast<std::size_t>(end - m_donor->data()));
-        *m_slot = std::move(*m_donor);
+        *m_slot = TakeResolved(*m_donor, m_keptBegin, m_keptClose);
         m_slot = nullptr;
     }
 
@@ -356,8 +354,9 @@ namespace {
 
 std::optional<json> Parse(const std::string& text, int maxDepth, std::string* donor)
 {
-    if (auto outer = ParseSaveFileOuter(text, donor))
-        return outer;
+    if (donor)
+        if (auto outer = ParseSaveFileOuter(*donor))
+            return outer;
     const char* data = text.data();
     std::size_t capacity = text.capacity();
     std::unique_ptr<simdjson::padded_string> copy;

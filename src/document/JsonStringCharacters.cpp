@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -138,7 +139,7 @@ bool CheckEscapes(const char* first, const char* close)
 }
 
 // Each block of characters is looked at once, however many escapes it holds.
-bool CheckStringCharacters(const char* begin, const char* close, bool& escaped)
+bool CheckStringCharacters(const char* begin, const char* close)
 {
     const char* p = begin;
     const char* checked = begin; // the characters before this are checked
@@ -150,7 +151,6 @@ bool CheckStringCharacters(const char* begin, const char* close, bool& escaped)
                 continue; // part of an escape already checked
             if (*at != '\\')
                 return false;
-            escaped = true;
             if (!(checked = CheckEscape(at, close)))
                 return false;
         }
@@ -163,7 +163,6 @@ bool CheckStringCharacters(const char* begin, const char* close, bool& escaped)
         }
         if (*at != '\\')
             return false;
-        escaped = true;
         if (!(at = CheckEscape(at, close)))
             return false;
     }
@@ -205,4 +204,10 @@ char* Unescape(const char* in, const char* close, char* out)
         in += 2;
     }
     return out;
+}
+
+std::string TakeResolved(std::string& owner, const char* begin, const char* close)
+{
+    owner.resize(static_cast<std::size_t>(Unescape(begin, close, owner.data()) - owner.data()));
+    return std::move(owner);
 }

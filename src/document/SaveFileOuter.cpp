@@ -1,15 +1,12 @@
 #include "document/SaveFileOuter.h"
 
-#include <algorithm>
 #include <future>
 #include <string_view>
 #include <system_error>
 
 #include <simdjson.h>
 
-#include "document/FastJson.h"
 #include "document/JsonStringCharacters.h"
-#include "document/Prefault.h"
 
 using nlohmann::json;
 
@@ -22,7 +19,7 @@ constexpr std::string_view kSaveOuterEnding = R"("]})";
 
 } // namespace
 
-std::optional<json> ParseSaveFileOuter(const std::string& text, std::string* donor)
+std::optional<json> ParseSaveFileOuter(std::string& text)
 {
     if (text.size() < kSaveOuterOpening.size() + kSaveOuterEnding.size() ||
         text.compare(0, kSaveOuterOpening.size(), kSaveOuterOpening) != 0 ||
@@ -40,25 +37,12 @@ std::optional<json> ParseSaveFileOuter(const std::string& text, std::string* don
         utf8 = std::async(std::launch::deferred, [begin, length] { return simdjson::validate_utf8(begin, length); });
     }
     // A quote would end the string early; a control character is refused.
-    bool escaped = false;
-    const bool plain = CheckStringCharacters(begin, close, escaped);
+    const bool plain = CheckStringCharacters(begin, close);
     if (!utf8.get() || !plain)
         return std::nullopt;
 
-    std::string value;
-    if (donor) { // resolved where it lies, and the text's buffer becomes the value
-        donor->resize(static_cast<std::size_t>(Unescape(begin, close, donor->data()) - donor->data()));
-        value = std::move(*donor);
-    } else {
-        value.reserve(length + kJsonPadding);
-        PrefaultForWriting(value.data(), length);
-        value.resize(length);
-        value.resize(static_cast<std::size_t>((escaped ? Unescape(begin, close, value.data())
-                                                       : std::copy(begin, close, value.data())) -
-                                              value.data()));
-    }
     json result = json::object();
     result["keys"] = json::array({"costume"});
-    result["values"] = json::array({std::move(value)});
+    result["values"] = json::array({TakeResolved(text, begin, close)});
     return result;
 }

@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-// The value of `text` when it has that shape and the JSON library would read
-// it; nothing for anything else (another shape, a quote or control character
-// in the string, a bad escape, invalid UTF-8), which is left to the general
-// parse. With `donor` (the owner of `text`), the string is resolved where it
-// lies and the text's buffer becomes its value; otherwise it is copied. When
-// nothing is returned, the text is left as it was.
-std::optional<nlohmann::json> ParseSaveFileOuter(const std::string& text, std::string* donor);
+// The value of `text`, a text given to the parse, when it has that shape and
+// the JSON library would read it; nothing for anything else (another shape, a
+// quote or control character in the string, a bad escape, invalid UTF-8),
+// which is left to the general parse. The string is resolved where it lies
+// and the text's buffer becomes its value. When nothing is returned, the text
+// is left as it was.
+std::optional<nlohmann::json> ParseSaveFileOuter(std::string& text);
