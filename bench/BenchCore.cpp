@@ -26,25 +26,9 @@
 #include "document/SaveFile.h"
 #include "image/CostumePicture.h"
 
+#include "ProcessMemory.h"
+
 namespace {
-
-long StatusKiB(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return -1;
-}
-
-// Starts a new peak: the kernel's high-water mark drops to the current size.
-long ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return StatusKiB("VmRSS");
-}
 
 double Since(std::chrono::steady_clock::time_point start)
 {

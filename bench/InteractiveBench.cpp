@@ -22,14 +22,10 @@
 #include "app/MainFrame.h"
 #include "support/Fixtures.h"
 
+#include "WindowDriving.h"
+
 namespace {
 using Clock = std::chrono::steady_clock;
-
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
 
 // A message box is reported and answered, so the run goes on.
 class ReportDialogs : public wxModalDialogHook
@@ -64,13 +60,6 @@ void Report(const char* name, int runs, const std::function<void()>& prepare, co
                 runs);
 }
 
-void Press(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-
 template <class Control>
 void FindAll(wxWindow* parent, std::vector<Control*>& found)
 {
@@ -79,15 +68,6 @@ void FindAll(wxWindow* parent, std::vector<Control*>& found)
             found.push_back(control);
         FindAll(child, found);
     }
-}
-
-void Select(wxListBox* list, int index)
-{
-    list->SetSelection(index);
-    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
-    event.SetEventObject(list);
-    event.SetInt(index);
-    list->ProcessWindowEvent(event);
 }
 
 // A value of a top-level member (a leaf two levels below the root): a value

@@ -35,14 +35,11 @@
 #include "image/CostumePicture.h"
 #include "support/Fixtures.h"
 
+#include "ProcessMemory.h"
+#include "WindowDriving.h"
+
 namespace {
 using Clock = std::chrono::steady_clock;
-
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
 
 // Any message box means something went wrong: say so and go on.
 class NoDialogs : public wxModalDialogHook
@@ -77,13 +74,6 @@ void Report(const char* name, int runs, const std::function<void()>& work)
                 times.front(), times.back(), runs);
 }
 
-void Press(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-
 wxListBox* FindList(wxWindow* parent)
 {
     for (wxWindow* child : parent->GetChildren()) {
@@ -93,28 +83,6 @@ wxListBox* FindList(wxWindow* parent)
             return list;
     }
     return nullptr;
-}
-
-void Select(wxListBox* list, int index)
-{
-    list->SetSelection(index);
-    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
-    event.SetEventObject(list);
-    event.SetInt(index);
-    list->ProcessWindowEvent(event);
-}
-
-long StatusKilobytes(const char* field)
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    char line[256];
-    long value = -1;
-    while (status && std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, field, std::strlen(field)) == 0)
-            value = std::atol(line + std::strlen(field) + 1);
-    if (status)
-        std::fclose(status);
-    return value;
 }
 
 // Time and peak memory of refusing one picture. The picture is made in a child
@@ -129,11 +97,7 @@ void ReportHostile(const char* name, const std::function<std::string()>& make)
         close(pipeFds[0]);
         const std::string png = make();
         malloc_trim(0); // give back what making it took, so the peak shows the reader alone
-        if (FILE* reset = std::fopen("/proc/self/clear_refs", "w")) {
-            std::fputs("5", reset); // resets the peak to the current size
-            std::fclose(reset);
-        }
-        const long before = StatusKilobytes("VmRSS:");
+        const long before = ResetPeak();
         const auto start = Clock::now();
         CostumePictureTexts texts;
         std::string error;
@@ -144,7 +108,7 @@ void ReportHostile(const char* name, const std::function<std::string()>& make)
             error = e.what();
         }
         const double ms = Milliseconds(Clock::now() - start);
-        const long peak = StatusKilobytes("VmHWM:");
+        const long peak = StatusKiB("VmHWM");
         char line[512];
         const int n = std::snprintf(line, sizeof line, "%-34s %s in %7.1f ms, %6.1f MB above the input (file %.1f MB): %.50s\n",
                                     name, accepted ? "ACCEPTED" : "refused", ms, (peak - before) / 1024.0,

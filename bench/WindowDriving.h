@@ -1,0 +1,32 @@
+#pragma once
+
+// Driving the real main window from the window benchmarks, the way a user's
+// clicks reach the handlers.
+
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/wx.h>
+
+// An application object with nothing of its own to start.
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+inline void Press(wxWindow* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+// Selects an entry as a click would, through the list's own event.
+inline void Select(wxListBox* list, int index)
+{
+    list->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(index);
+    list->ProcessWindowEvent(event);
+}
