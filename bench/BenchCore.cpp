@@ -22,9 +22,9 @@
 #include <lodepng.h>
 #include <nlohmann/json.hpp>
 
-#include "document/FileBytes.h"
-#include "document/SaveFile.h"
-#include "image/CostumePicture.h"
+#include "core/files/FileBytes.h"
+#include "core/savefile/SaveFile.h"
+#include "core/picture/CostumePicture.h"
 
 #include "ProcessMemory.h"
 

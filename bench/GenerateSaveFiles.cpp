@@ -15,9 +15,9 @@
 #include <lodepng.h>
 #include <nlohmann/json.hpp>
 
-#include "document/SafeFileWrite.h"
-#include "document/SaveFile.h"
-#include "image/Base64.h"
+#include "core/files/SafeFileWrite.h"
+#include "core/savefile/SaveFile.h"
+#include "core/picture/Base64.h"
 
 using nlohmann::json;
 

@@ -18,8 +18,8 @@
 #include <wx/treectrl.h>
 #include <wx/wx.h>
 
-#include "app/FileDialogs.h"
-#include "app/MainFrame.h"
+#include "gui/FileDialogs.h"
+#include "gui/MainFrame.h"
 #include "support/Fixtures.h"
 
 #include "WindowDriving.h"

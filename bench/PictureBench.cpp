@@ -27,12 +27,12 @@
 #include <wx/mstream.h>
 #include <wx/wx.h>
 
-#include "app/FileDialogs.h"
-#include "app/MainFrame.h"
-#include "document/FileBytes.h"
-#include "document/SafeFileWrite.h"
-#include "image/Base64.h"
-#include "image/CostumePicture.h"
+#include "gui/FileDialogs.h"
+#include "gui/MainFrame.h"
+#include "core/files/FileBytes.h"
+#include "core/files/SafeFileWrite.h"
+#include "core/picture/Base64.h"
+#include "core/picture/CostumePicture.h"
 #include "support/Fixtures.h"
 
 #include "ProcessMemory.h"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "document/FastJson.h"
-#include "document/SaveFile.h"
+#include "core/json/FastJson.h"
+#include "core/savefile/SaveFile.h"
 #include "support/JsonReference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

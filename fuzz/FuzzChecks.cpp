@@ -6,11 +6,11 @@
 #include <lodepng.h>
 #include <nlohmann/json.hpp>
 
-#include "document/SaveFile.h"
-#include "document/SlotNaming.h"
-#include "image/Base64.h"
-#include "image/CostumePicture.h"
-#include "image/PngHeader.h"
+#include "core/savefile/SaveFile.h"
+#include "core/savefile/SlotNaming.h"
+#include "core/picture/Base64.h"
+#include "core/picture/CostumePicture.h"
+#include "core/picture/PngHeader.h"
 
 using nlohmann::json;
 

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "document/SaveFile.h"
-#include "image/CostumePicture.h"
+#include "core/savefile/SaveFile.h"
+#include "core/picture/CostumePicture.h"
 #include "support/Fixtures.h"
 
 using nlohmann::json;

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "document/FileBytes.h"
-#include "document/SaveFile.h"
-#include "document/SlotNaming.h"
+#include "core/files/FileBytes.h"
+#include "core/savefile/SaveFile.h"
+#include "core/savefile/SlotNaming.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;

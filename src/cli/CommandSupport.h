@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
-#include "document/CostumeSaveData.h"
+#include "core/savefile/CostumeSaveData.h"
 
 inline constexpr const char* kProgram = "costume-tool";
 

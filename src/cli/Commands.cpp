@@ -12,9 +12,9 @@
 #include "cli/CommandSupport.h"
 #include "cli/PictureCommands.h"
 #include "cli/SlotSummary.h"
-#include "document/FileBytes.h"
-#include "document/SaveFile.h"
-#include "document/SlotNaming.h"
+#include "core/files/FileBytes.h"
+#include "core/savefile/SaveFile.h"
+#include "core/savefile/SlotNaming.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;

@@ -16,12 +16,12 @@
 
 #include "cli/PictureFileNames.h"
 #include "cli/SlotSummary.h"
-#include "document/FileBytes.h"
-#include "document/SafeFileWrite.h"
-#include "document/SaveBackup.h"
-#include "document/SaveFile.h"
-#include "document/SlotNaming.h"
-#include "image/CostumePicture.h"
+#include "core/files/FileBytes.h"
+#include "core/files/SafeFileWrite.h"
+#include "core/files/SaveBackup.h"
+#include "core/savefile/SaveFile.h"
+#include "core/savefile/SlotNaming.h"
+#include "core/picture/CostumePicture.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "document/SlotNaming.h"
+#include "core/savefile/SlotNaming.h"
 
 namespace {
 std::string AsciiLower(std::string text)

@@ -2,7 +2,7 @@
 
 #include <lodepng.h>
 
-#include "image/Base64.h"
+#include "core/picture/Base64.h"
 
 using nlohmann::json;
 

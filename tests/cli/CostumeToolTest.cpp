@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
-#include "document/FileBytes.h"
-#include "image/Base64.h"
+#include "core/files/FileBytes.h"
+#include "core/picture/Base64.h"
 #include "support/Fixtures.h"
 
 using nlohmann::json;

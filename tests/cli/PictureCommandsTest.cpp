@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
-#include "document/FileBytes.h"
-#include "document/SaveFile.h"
-#include "image/Base64.h"
-#include "image/CostumePicture.h"
+#include "core/files/FileBytes.h"
+#include "core/savefile/SaveFile.h"
+#include "core/picture/Base64.h"
+#include "core/picture/CostumePicture.h"
 #include "support/Fixtures.h"
 
 using nlohmann::json;

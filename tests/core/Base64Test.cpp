@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "image/Base64.h"
+#include "core/picture/Base64.h"
 
 namespace {
 std::string Encode(const std::string& bytes)

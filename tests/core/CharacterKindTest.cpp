@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "view/CharacterKind.h"
+#include "core/editing/CharacterKind.h"
 
 using nlohmann::json;
 

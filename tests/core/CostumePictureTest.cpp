@@ -4,9 +4,9 @@
 
 #include <lodepng.h>
 
-#include "document/SaveFile.h"
-#include "image/Base64.h"
-#include "image/CostumePicture.h"
+#include "core/savefile/SaveFile.h"
+#include "core/picture/Base64.h"
+#include "core/picture/CostumePicture.h"
 #include "support/Fixtures.h"
 
 using nlohmann::json;

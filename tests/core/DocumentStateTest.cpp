@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "document/DocumentState.h"
-#include "document/FileBytes.h"
-#include "document/DroppedFiles.h"
+#include "core/editing/DocumentState.h"
+#include "core/files/FileBytes.h"
+#include "core/editing/DroppedFiles.h"
 #include "support/Fixtures.h"
 
 namespace fs = std::filesystem;

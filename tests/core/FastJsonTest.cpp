@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "document/FastJson.h"
-#include "document/SaveCopy.h"
-#include "document/SaveFile.h"
+#include "core/json/FastJson.h"
+#include "core/savefile/SaveCopy.h"
+#include "core/savefile/SaveFile.h"
 #include "support/Fixtures.h"
 #include "support/JsonReference.h"
 

@@ -17,9 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "document/FileBytes.h"
-#include "document/SaveFile.h"
-#include "document/SlotNaming.h"
+#include "core/files/FileBytes.h"
+#include "core/savefile/SaveFile.h"
+#include "core/savefile/SlotNaming.h"
 #include "support/Fixtures.h"
 
 // Sanitizers' shadow memory and checks make time and memory figures

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "document/SaveBackup.h"
-#include "document/SaveCopy.h"
-#include "document/SaveFile.h"
-#include "document/SlotNaming.h"
+#include "core/files/SaveBackup.h"
+#include "core/savefile/SaveCopy.h"
+#include "core/savefile/SaveFile.h"
+#include "core/savefile/SlotNaming.h"
 #include "support/Fixtures.h"
 
 using nlohmann::json;

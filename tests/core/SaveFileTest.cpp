@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "document/FileBytes.h"
-#include "document/SaveFile.h"
+#include "core/files/FileBytes.h"
+#include "core/savefile/SaveFile.h"
 #include "support/Fixtures.h"
 
 using nlohmann::json;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "view/ValueEditing.h"
+#include "core/editing/ValueEditing.h"
 
 using nlohmann::json;
 

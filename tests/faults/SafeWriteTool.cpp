@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "document/FileBytes.h"
-#include "document/SafeFileWrite.h"
-#include "document/SaveBackup.h"
+#include "core/files/FileBytes.h"
+#include "core/files/SafeFileWrite.h"
+#include "core/files/SaveBackup.h"
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,7 @@
 #include <wx/base64.h>
 #include <wx/filedlg.h>
 
-#include "image/Base64.h"
+#include "core/picture/Base64.h"
 
 using nlohmann::json;
 

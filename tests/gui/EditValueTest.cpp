@@ -4,7 +4,7 @@
 #include <wx/uiaction.h>
 #include <wx/valtext.h>
 
-#include "document/SaveFile.h"
+#include "core/savefile/SaveFile.h"
 
 using nlohmann::json;
 

@@ -16,9 +16,9 @@ class GTestModalHook;
 #include <string>
 #include <vector>
 
-#include "app/FileDialogs.h"
-#include "app/MainFrame.h"
-#include "app/PaintPanel.h"
+#include "gui/FileDialogs.h"
+#include "gui/MainFrame.h"
+#include "gui/PaintPanel.h"
 #include "support/Fixtures.h"
 
 // Turns a wrong or missing dialog into a failure of the running test, and

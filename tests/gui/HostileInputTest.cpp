@@ -8,10 +8,10 @@
 
 #include <sys/stat.h>
 
-#include "document/FileBytes.h"
-#include "document/SaveFile.h"
-#include "document/SlotNaming.h"
-#include "image/Base64.h"
+#include "core/files/FileBytes.h"
+#include "core/savefile/SaveFile.h"
+#include "core/savefile/SlotNaming.h"
+#include "core/picture/Base64.h"
 
 using nlohmann::json;
 

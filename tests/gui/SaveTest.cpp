@@ -8,7 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "document/SaveFile.h"
+#include "core/savefile/SaveFile.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;

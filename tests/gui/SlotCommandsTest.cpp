@@ -3,7 +3,7 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
-#include "document/SlotListKeys.h"
+#include "gui/SlotListKeys.h"
 
 using nlohmann::json;
 

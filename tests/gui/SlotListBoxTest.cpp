@@ -7,7 +7,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 
-#include "app/SlotListBox.h"
+#include "gui/SlotListBox.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <wx/settings.h>
 #include <wx/treectrl.h>
 
-#include "document/SaveFile.h"
+#include "core/savefile/SaveFile.h"
 
 using nlohmann::json;
 

@@ -7,8 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "image/Base64.h"
-#include "view/Thumbnail.h"
+#include "core/picture/Base64.h"
+#include "gui/Thumbnail.h"
 
 using nlohmann::json;
 

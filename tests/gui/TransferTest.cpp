@@ -5,8 +5,8 @@
 #include <wx/filedlg.h>
 #include <wx/treectrl.h>
 
-#include "document/SaveFile.h"
-#include "document/SlotListKeys.h"
+#include "core/savefile/SaveFile.h"
+#include "gui/SlotListKeys.h"
 
 using nlohmann::json;
 

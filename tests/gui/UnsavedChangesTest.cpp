@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "document/FileBytes.h"
-#include "document/SaveFile.h"
-#include "image/CostumePicture.h"
+#include "core/files/FileBytes.h"
+#include "core/savefile/SaveFile.h"
+#include "core/picture/CostumePicture.h"
 
 using nlohmann::json;
 

@@ -7,7 +7,7 @@
 
 #include <lodepng.h>
 
-#include "image/Base64.h"
+#include "core/picture/Base64.h"
 
 TempDir::TempDir()
 {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "document/SaveFile.h"
+#include "core/savefile/SaveFile.h"
 
 // The library's parser with the nesting limit as a callback.
 inline nlohmann::json ReferenceParse(const std::string& text)

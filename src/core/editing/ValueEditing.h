@@ -1,0 +1,45 @@
+#pragma once
+
+// The value editor's rules, free of any window: which values can be edited,
+// the text the value box shows for them, what Enter makes of a typed text,
+// and the walk from a tree item's labels to the value it stands for.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/editing/ValueKind.h"
+
+// How a stored value is edited; nothing for null, objects and arrays, which
+// the editor never writes.
+std::optional<ValueKind> EditableValueKind(const nlohmann::json& value);
+
+// The text the value box shows for an editable value: integers exactly, reals
+// in the real text form, booleans as 1 or 0, strings as they are (UTF-8,
+// without quotes).
+std::string ShownValueText(const nlohmann::json& value);
+
+// "%.14f" with trailing zeros dropped, keeping at least one decimal
+// (0.5, 2.0, 0.33333333333333). Always "." as the decimal separator.
+std::string RealText(double value);
+
+// The value Enter writes over `stored` for `text`, or nothing when Enter must
+// change nothing: `stored` is not of `kind` (or not editable), the text is
+// exactly `shownText` (the text that stands for the stored value, so showing
+// 1e-20 as 0.0 never rounds it), or the text does not read as that kind.
+// Integers: a stored value inside the signed 32-bit range takes only that
+// range and comes back signed; a stored value outside it takes any integer
+// from -2^63 to 2^64-1, unsigned when not negative. Booleans read a signed
+// 32-bit integer and are true above 0. Reals must be finite.
+std::optional<nlohmann::json> EnteredValue(const nlohmann::json& stored, ValueKind kind,
+                                           const std::string& shownText, const std::string& text);
+
+// The label of a value item after an edit: the shown text of the value.
+std::string EditedLabel(const nlohmann::json& value);
+
+// Follows member keys from the parameters down. Never adds a member: a missing
+// key, or a key asked of an array or a scalar, throws the JSON library's error.
+nlohmann::json& FindParameterNode(nlohmann::json& parameters, const std::vector<std::string>& path);
+const nlohmann::json& FindParameterNode(const nlohmann::json& parameters, const std::vector<std::string>& path);

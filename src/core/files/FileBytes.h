@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/files/FileStamp.h"
+
+// Larger save files are refused before a byte is read: the editor holds a few
+// copies of the text while loading, and no real save comes near this.
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
+
+// Reads a whole regular file into memory with one buffer sized from the file.
+// Never blocks: a pipe, a device (a link to /dev/zero, say) or a folder is
+// refused without reading, and so is a file larger than maxBytes. On failure
+// returns false and, when `why` is given, sets it to a readable reason that
+// names the path (and the size, for a file that is too large).
+// With `stamp`, also stamps the file as it was read: the same stamp
+// TakeFileStamp gives for these bytes, without reading the file twice. A
+// regular file that could not be read whole gets an unreadable content hash;
+// anything else no stamp.
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string* why = nullptr,
+                   std::uint64_t maxBytes = kMaxFileBytes, FileStamp* stamp = nullptr);
+
+// "1.5 GiB", "12.0 MiB", "512 bytes": a size for messages.
+std::string ReadableSize(std::uint64_t bytes);

@@ -1,0 +1,23 @@
+#pragma once
+
+// The safety copy of a player's file: on the first save after the file was
+// opened, the file as it was is copied beside itself under its name with
+// ".bak" added, so that the copy always holds the file from before this
+// editing session.
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/files/SafeFileWrite.h"
+
+// Where the safety copy of the file at `target` goes: beside the file itself
+// (beside the file a symbolic link points to), its name with ".bak" added.
+std::filesystem::path SafetyCopyPath(const std::filesystem::path& target);
+
+// Replaces the file at `target` with `text`. While `safetyCopyMade` is false
+// and a regular file is at the target, that file is first copied to its
+// safety copy; a failed copy stops the save before the target is touched.
+// `safetyCopyMade` becomes true once this opened file needs no further copy:
+// the copy was made, or the target was written where no file was before.
+SafeWriteResult SaveWithSafetyCopy(const std::filesystem::path& target, std::string_view text,
+                                   bool& safetyCopyMade);

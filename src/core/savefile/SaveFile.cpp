@@ -1,0 +1,398 @@
+#include "core/savefile/SaveFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/json/FastJson.h"
+#include "core/files/Prefault.h"
+#include "core/savefile/SaveCopy.h"
+
+using nlohmann::json;
+
+namespace {
+
+// The library's document builder with the nesting limit. The limit is checked
+// at the same events and depths as a parser callback would see them, so the
+// library reports the same first fault; unlike a callback parser, this stays
+// linear in the number of members of one object.
+class DepthLimitedBuilder
+{
+public:
+    explicit DepthLimitedBuilder(json& result) : m_builder(result) {}
+
+    bool null() { return Check(m_depth) && m_builder.null(); }
+    bool boolean(bool value) { return Check(m_depth) && m_builder.boolean(value); }
+    bool number_integer(json::number_integer_t value) { return Check(m_depth) && m_builder.number_integer(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return Check(m_depth) && m_builder.number_unsigned(value); }
+    bool number_float(json::number_float_t value, const json::string_t& text)
+    {
+        return Check(m_depth) && m_builder.number_float(value, text);
+    }
+    bool string(json::string_t& value) { return Check(m_depth) && m_builder.string(value); }
+    bool binary(json::binary_t& value) { return Check(m_depth) && m_builder.binary(value); }
+    bool start_object(std::size_t size) { return Check(m_depth++) && m_builder.start_object(size); }
+    bool key(json::string_t& value) { return Check(m_depth) && m_builder.key(value); }
+    bool end_object() { --m_depth; return m_builder.end_object(); }
+    bool start_array(std::size_t size) { return Check(m_depth++) && m_builder.start_array(size); }
+    bool end_array() { --m_depth; return m_builder.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error)
+    {
+        return m_builder.parse_error(position, token, error);
+    }
+
+private:
+    static bool Check(int depth)
+    {
+        if (depth > kMaxJsonDepth)
+            throw std::runtime_error("JSON nesting is deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> m_builder;
+    int m_depth = 0;
+};
+
+// The library's own parser: its result and its error texts are the reference.
+json ParseJsonWithLibrary(const std::string& text)
+{
+    // The library's lexer takes a NUL byte for the end of input, so a value
+    // followed by NUL and anything at all would parse, and the tail would be
+    // lost by the next save. A NUL is never valid in a JSON text. (The fast
+    // path never accepts one, so only texts that reach here are searched.)
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        throw std::runtime_error("The JSON text holds a NUL byte at offset " + std::to_string(nul) +
+                                 "; the whole text must be one JSON value");
+    json result;
+    DepthLimitedBuilder builder(result);
+    json::sax_parse(text, &builder, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/false);
+    return result;
+}
+
+} // namespace
+
+json ParseJsonText(const std::string& text)
+{
+    if (auto value = ParseJsonFast(text, kMaxJsonDepth))
+        return std::move(*value);
+    return ParseJsonWithLibrary(text);
+}
+
+json ParseJsonText(std::string&& text)
+{
+    // Given nothing back, the fast path has left the text as it was.
+    if (auto value = ParseJsonFast(std::move(text), kMaxJsonDepth))
+        return std::move(*value);
+    return ParseJsonWithLibrary(text);
+}
+
+std::optional<std::string> FindRefusal(const json& outer)
+{
+    if (!outer.is_object() || !outer.contains("keys") || !outer.contains("values"))
+        return kIncorrectDataFormat;
+    const json& keys = outer.at("keys");
+    if (keys.size() > 1)
+        return kIncorrectDataFormat;
+    if (!keys.is_array() || keys.empty() || !keys.at(0).is_string() || keys.at(0) != "costume")
+        return kNotCostumeData;
+    return std::nullopt;
+}
+
+std::uint32_t SaveFileVersionFrom(const json& value)
+{
+    switch (value.type()) {
+    case json::value_t::boolean:
+        return value.get<bool>() ? 1u : 0u;
+    case json::value_t::number_unsigned:
+        return static_cast<std::uint32_t>(value.get<std::uint64_t>());
+    case json::value_t::number_integer:
+        return static_cast<std::uint32_t>(value.get<std::int64_t>());
+    case json::value_t::number_float: {
+        // Converting an out-of-range real straight to an integer is undefined.
+        const double truncated = std::trunc(value.get<double>());
+        if (!(truncated > -9.0e18 && truncated < 9.0e18))
+            throw std::out_of_range("saveFileVersion is out of range: " + value.dump());
+        return static_cast<std::uint32_t>(static_cast<std::int64_t>(truncated));
+    }
+    default:
+        return value.get<std::uint32_t>(); // throws the library's type error
+    }
+}
+
+namespace {
+
+// With `consume`, the outer document is taken apart: the inner text is freed
+// as soon as it is parsed and the other members are moved, not copied, so the
+// file's text and the document built from it are never alive twice over.
+CostumeSaveData DecodeSaveData(json& outer, bool consume)
+{
+    std::string& innerText = outer.at("values").at(0).get_ref<std::string&>();
+    json inner = consume ? ParseJsonText(std::move(innerText)) : ParseJsonText(innerText);
+    if (consume)
+        outer.at("values").at(0) = nullptr;
+    if (!inner.is_object())
+        throw std::runtime_error(std::string("The costume data must be a JSON object, but is ") +
+                                 inner.type_name());
+
+    CostumeSaveData data;
+    data.saveFileVersion = SaveFileVersionFrom(inner.at("saveFileVersion"));
+    for (auto& member : inner.items())
+        if (member.key() != "saveFileVersion" && member.key() != "dictionary")
+            data.otherInnerMembers[member.key()] = std::move(member.value());
+    for (auto& member : outer.items())
+        if (member.key() != "keys" && member.key() != "values")
+            data.otherOuterMembers[member.key()] = consume ? std::move(member.value()) : member.value();
+    json& values = outer.at("values");
+    for (std::size_t i = 1; i < values.size(); ++i)
+        data.otherValues.push_back(consume ? std::move(values.at(i)) : values.at(i));
+
+    const auto dictionary = inner.find("dictionary");
+    if (dictionary != inner.end() && !dictionary->is_null()) {
+        if (!dictionary->is_object())
+            throw std::runtime_error(std::string("The costume dictionary must be an object or null, but is ") +
+                                     dictionary->type_name());
+        data.dictionary = std::move(*dictionary);
+    }
+    return data;
+}
+
+} // namespace
+
+CostumeSaveData DecodeCostumeSaveData(const json& outer)
+{
+    // Without consume nothing is written through this reference.
+    return DecodeSaveData(const_cast<json&>(outer), false);
+}
+
+CostumeSaveData DecodeCostumeSaveData(json&& outer)
+{
+    return DecodeSaveData(outer, true);
+}
+
+std::vector<std::string> SlotNames(const json& dictionary)
+{
+    std::vector<std::string> names;
+    if (!dictionary.is_object())
+        return names;
+    names.reserve(dictionary.size());
+    for (const auto& member : dictionary.items())
+        names.push_back(member.key());
+    return names;
+}
+
+std::string DefaultSaveFileSuffix(char separator)
+{
+    std::string suffix = "\\AppData\\LocalLow\\Brightfen\\Thornvale\\costume.sav";
+    for (char& c : suffix)
+        if (c == '\\')
+            c = separator;
+    return suffix;
+}
+
+namespace {
+
+using Serializer = nlohmann::detail::serializer<json>;
+
+// Receives the library's compact text of the inner layer and stores it as the
+// body of a JSON string, the way the library would print that text as a
+// string: the serializer never emits raw control characters, so only quotes
+// and backslashes need a backslash.
+class StringBodyOutput : public nlohmann::detail::output_adapter_protocol<char>
+{
+public:
+    explicit StringBodyOutput(std::string& out) : m_out(out) {}
+
+    void write_character(char c) override
+    {
+        if (c == '"' || c == '\\')
+            m_out.push_back('\\');
+        m_out.push_back(c);
+    }
+
+    void write_characters(const char* s, std::size_t length) override
+    {
+        const char* end = s + length;
+        while (s < end) {
+            const char* run = s;
+            while (run < end && *run != '"' && *run != '\\')
+                ++run;
+            m_out.append(s, static_cast<std::size_t>(run - s));
+            if (run == end)
+                break;
+            m_out.push_back('\\');
+            m_out.push_back(*run);
+            s = run + 1;
+        }
+    }
+
+private:
+    std::string& m_out;
+};
+
+void Dump(Serializer& serializer, const json& value)
+{
+    serializer.dump(value, /*pretty_print=*/false, /*ensure_ascii=*/false, /*indent_step=*/0);
+}
+
+// Bounds on the length of the saved text of a value: `high` to allocate the
+// output once, `low` (its strings alone) for how much of it will surely be
+// written.
+struct LengthEstimate
+{
+    std::size_t high = 0;
+    std::size_t low = 0;
+};
+
+void Estimate(const json& value, LengthEstimate& length)
+{
+    switch (value.type()) {
+    case json::value_t::object:
+        length.high += 2;
+        for (const auto& member : value.items()) {
+            length.high += member.key().size() + 6;
+            length.low += member.key().size();
+            Estimate(member.value(), length);
+        }
+        break;
+    case json::value_t::array:
+        length.high += 2;
+        for (const json& element : value) {
+            length.high += 1;
+            Estimate(element, length);
+        }
+        break;
+    case json::value_t::string:
+        length.high += value.get_ref<const std::string&>().size() + 4;
+        length.low += value.get_ref<const std::string&>().size();
+        break;
+    default:
+        length.high += 24;
+    }
+}
+
+LengthEstimate EstimatedLength(const json& value)
+{
+    LengthEstimate length;
+    Estimate(value, length);
+    return length;
+}
+
+} // namespace
+
+namespace {
+
+// The whole file text around a dictionary that `writeDictionary` prints with
+// the serializer it is given (the inner layer's, which nests the text in the
+// outer string). `dictionaryLength` is about the printed dictionary's length.
+template <class WriteDictionary>
+std::string SaveFileTextWith(const CostumeSaveData& data, LengthEstimate dictionaryLength,
+                             WriteDictionary writeDictionary)
+{
+    // The members of both layers, in key order, with placeholders for the two
+    // big ones: the dictionary and the inner text are written straight into
+    // the output instead of being copied into these documents first.
+    json inner = data.otherInnerMembers.is_object() ? data.otherInnerMembers : json::object();
+    inner["saveFileVersion"] = data.saveFileVersion;
+    inner["dictionary"] = nullptr;
+
+    json outer = data.otherOuterMembers.is_object() ? data.otherOuterMembers : json::object();
+    outer["keys"] = json::array({"costume"});
+    json values = json::array({nullptr});
+    if (data.otherValues.is_array())
+        for (const json& value : data.otherValues)
+            values.push_back(value);
+    outer["values"] = std::move(values);
+
+    std::string text;
+    const LengthEstimate innerLength = EstimatedLength(inner);
+    const LengthEstimate outerLength = EstimatedLength(outer);
+    text.reserve(dictionaryLength.high + innerLength.high + outerLength.high + 64);
+    const std::size_t surelyWritten = dictionaryLength.low + innerLength.low + outerLength.low;
+    if (surelyWritten >= (std::size_t(1) << 20))
+        PrefaultForWriting(text.data(), surelyWritten);
+    Serializer plain(nlohmann::detail::output_adapter<char, std::string>(text), ' ');
+    Serializer nested(std::make_shared<StringBodyOutput>(text), ' ');
+
+    text += '{';
+    bool firstOuter = true;
+    for (const auto& outerMember : outer.items()) {
+        if (!firstOuter)
+            text += ',';
+        firstOuter = false;
+        Dump(plain, json(outerMember.key()));
+        text += ':';
+        if (outerMember.key() != "values") {
+            Dump(plain, outerMember.value());
+            continue;
+        }
+        // values: the inner layer as a string, then the elements kept.
+        text += "[\"{";
+        bool firstInner = true;
+        for (const auto& innerMember : inner.items()) {
+            if (!firstInner)
+                text += ',';
+            firstInner = false;
+            Dump(nested, json(innerMember.key()));
+            text += ':';
+            if (innerMember.key() == "dictionary")
+                writeDictionary(nested, text);
+            else
+                Dump(nested, innerMember.value());
+        }
+        text += "}\"";
+        const json& kept = outerMember.value();
+        for (std::size_t i = 1; i < kept.size(); ++i) {
+            text += ',';
+            Dump(plain, kept[i]);
+        }
+        text += ']';
+    }
+    text += '}';
+    return text;
+}
+
+} // namespace
+
+std::string SerialiseSaveFile(const CostumeSaveData& data)
+{
+    return SaveFileTextWith(data, EstimatedLength(data.dictionary),
+                            [&](Serializer& nested, std::string&) { Dump(nested, data.dictionary); });
+}
+
+std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std::vector<std::string>& listedKeys)
+{
+    // The written names in the order the dictionary holds them (byte order:
+    // Player1000 comes between Player100 and Player101), each with the
+    // record it stands for. Records are printed where they are, not copied.
+    std::vector<std::pair<std::string, const json*>> slots;
+    slots.reserve(listedKeys.size());
+    LengthEstimate length;
+    length.high = 2;
+    for (std::size_t i = 0; i < listedKeys.size(); ++i) {
+        const json* record = &data.dictionary.at(listedKeys[i]); // throws like BuildSaveData
+        slots.emplace_back(PlayerSlotName(i), record);
+        length.high += slots.back().first.size() + 6;
+        length.low += slots.back().first.size();
+        Estimate(*record, length);
+    }
+    std::sort(slots.begin(), slots.end(),
+              [](const auto& left, const auto& right) { return left.first < right.first; });
+
+    return SaveFileTextWith(data, length, [&](Serializer& nested, std::string& text) {
+        if (slots.empty()) {
+            Dump(nested, json(nullptr));
+            return;
+        }
+        text += '{';
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            Dump(nested, json(slots[i].first));
+            text += ':';
+            Dump(nested, *slots[i].second);
+        }
+        text += '}';
+    });
+}

@@ -1,0 +1,182 @@
+// MainFrame: construction, controls and menus.
+
+#include "gui/MainFrame.h"
+
+#include <functional>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include "gui/PaintPanel.h"
+#include "gui/SlotListBox.h"
+
+namespace {
+void MakeThumbnailPanel(wxPanel* panel)
+{
+    panel->SetBackgroundColour(*wxBLACK);
+    panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+} // namespace
+
+MainFrame::MainFrame(const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    // Set before any child exists, so every control inherits the larger font.
+    SetFont(GetFont().Scale(1.1f));
+    BuildInterface();
+    BindEvents();
+    LoadDefaultCostumeFile();
+}
+
+void MainFrame::FitControlsToFont()
+{
+    std::function<void(wxWindow*)> invalidate = [&](wxWindow* window) {
+        window->InvalidateBestSize();
+        for (wxWindow* child : window->GetChildren())
+            invalidate(child);
+    };
+    std::function<void(wxWindow*)> layout = [&](wxWindow* window) {
+        if (window->GetSizer())
+            window->Layout();
+        for (wxWindow* child : window->GetChildren())
+            layout(child);
+    };
+    invalidate(this);
+    layout(this);
+}
+
+void MainFrame::BuildMenus()
+{
+    m_fileMenu = new wxMenu;
+    m_fileMenu->Append(wxID_OPEN);
+    m_fileMenu->Append(wxID_SAVE);
+    m_fileMenu->Enable(wxID_SAVE, false);
+
+    m_slotMenu = new wxMenu;
+    m_slotMenu->Append(ID_MOVE_SLOT_UP, "Move Slot Up\tCtrl-Up", " Shift currently selected costume slot up.");
+    m_slotMenu->Append(ID_MOVE_SLOT_DOWN, "Move Slot Down\tCtrl-Down",
+                       " Shift currently selected costume slot down.");
+    m_slotMenu->Append(ID_ADD_SLOT, "Add Slot\tCtrl-U",
+                       " Add an empty costume slot at the currently selected position.");
+    m_slotMenu->Append(ID_DELETE_SLOT, "Delete Slot\tDel", " Delete the currently selected costume slot.");
+    for (int id : {ID_MOVE_SLOT_UP, ID_MOVE_SLOT_DOWN, ID_ADD_SLOT, ID_DELETE_SLOT})
+        m_slotMenu->Enable(id, false);
+
+    m_menuBar = new wxMenuBar;
+    m_menuBar->Append(m_fileMenu, "   File   ");
+    m_menuBar->Append(m_slotMenu, "   Costume Slot   ");
+    SetMenuBar(m_menuBar);
+}
+
+void MainFrame::BuildInterface()
+{
+    CreateStatusBar();
+    BuildMenus();
+    m_slotNameCounter = 0;
+
+    const int border10 = FromDIP(10);
+    const int border5 = FromDIP(5);
+
+    m_mainSizer = new wxBoxSizer(wxHORIZONTAL);
+    SetSizer(m_mainSizer);
+
+    // Left column: thumbnail, slot list and the slot buttons.
+    m_slotColumnSizer = new wxBoxSizer(wxVERTICAL);
+    m_mainSizer->Add(m_slotColumnSizer, 8, wxEXPAND | wxALL, border10);
+
+    m_thumbnailPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(200, 320),
+                                   wxTAB_TRAVERSAL | wxNO_BORDER);
+    MakeThumbnailPanel(m_thumbnailPanel);
+    m_slotColumnSizer->Add(m_thumbnailPanel, 0, wxSHAPED | wxALIGN_CENTER, 0);
+
+    m_costumeSlotList = new SlotListBox(this, wxID_ANY);
+    m_slotColumnSizer->Add(m_costumeSlotList, 1, wxEXPAND | wxTOP | wxBOTTOM, border10);
+
+    m_addRemoveSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_slotColumnSizer->Add(m_addRemoveSizer, 0, wxEXPAND | wxBOTTOM, border5);
+    m_addSlotButton = new wxButton(this, wxID_ANY, "Add", wxDefaultPosition, wxDefaultSize, 0);
+    m_removeSlotButton = new wxButton(this, wxID_ANY, "Remove", wxDefaultPosition, wxDefaultSize, 0);
+    m_addRemoveSizer->Add(m_addSlotButton, 1, wxEXPAND, 0);
+    m_addRemoveSizer->Add(m_removeSlotButton, 1, wxEXPAND, 0);
+
+    m_moveSlotSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_slotColumnSizer->Add(m_moveSlotSizer, 0, wxEXPAND, 0);
+    m_moveSlotUpButton = new wxButton(this, wxID_ANY, wxString(wxUniChar(0x2191)), wxDefaultPosition,
+                                      wxDefaultSize, 0);
+    m_moveSlotDownButton = new wxButton(this, wxID_ANY, wxString(wxUniChar(0x2193)), wxDefaultPosition,
+                                        wxDefaultSize, 0);
+    m_moveSlotSizer->Add(m_moveSlotUpButton, 1, wxEXPAND, 0);
+    m_moveSlotSizer->Add(m_moveSlotDownButton, 1, wxEXPAND, 0);
+
+    // Right side: the notebook with the Edit and Transfer pages.
+    m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    m_mainSizer->Add(m_notebook, 10, wxEXPAND, 0);
+
+    m_editPage = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+    m_editPageSizer = new wxBoxSizer(wxVERTICAL);
+    m_editPage->SetSizer(m_editPageSizer);
+    m_notebook->AddPage(m_editPage, "  Edit  ", true);
+
+    m_overwriteButton = new wxButton(m_editPage, wxID_ANY, "Overwrite Selected Costume From File",
+                                     wxDefaultPosition, wxDefaultSize, 0);
+    m_editPageSizer->Add(m_overwriteButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border10);
+    m_exportButton = new wxButton(m_editPage, wxID_ANY, "Export Selected Costume", wxDefaultPosition,
+                                  wxDefaultSize, 0);
+    m_editPageSizer->Add(m_exportButton, 0, wxEXPAND | wxLEFT | wxRIGHT, border10);
+    m_allowR15ModeCheckBox = new wxCheckBox(m_editPage, wxID_ANY, "allowR15Mode", wxDefaultPosition,
+                                            wxDefaultSize, 0);
+    m_editPageSizer->Add(m_allowR15ModeCheckBox, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxTOP, border10);
+    m_parameterTree = new wxTreeCtrl(m_editPage, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_ROW_LINES | wxTR_HIDE_ROOT |
+                                         wxTR_FULL_ROW_HIGHLIGHT);
+    m_parameterTree->SetSpacing(FromDIP(30));
+    m_editPageSizer->Add(m_parameterTree, 1, wxEXPAND | wxALL, border10);
+    m_valueText = new wxTextCtrl(m_editPage, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 wxTE_PROCESS_ENTER);
+    m_editPageSizer->Add(m_valueText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border10);
+
+    m_transferPage = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxTAB_TRAVERSAL | wxNO_BORDER);
+    m_transferPageSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_transferPage->SetSizer(m_transferPageSizer);
+    m_notebook->AddPage(m_transferPage, "  Transfer  ", false);
+
+    m_transferButtonSizer = new wxBoxSizer(wxVERTICAL);
+    // 30 x 30, unless the theme's padding leaves no room for the label there
+    // (GTK's does): then as small as the label allows.
+    m_transferButton = new wxButton(m_transferPage, wxID_ANY, "<<", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    wxSize transferSize = FromDIP(wxSize(30, 30));
+    transferSize.IncTo(m_transferButton->GetBestSize());
+    m_transferButton->SetInitialSize(transferSize);
+    m_transferButton->Disable();
+    m_transferButtonSizer->AddStretchSpacer(1);
+    m_transferButtonSizer->Add(m_transferButton, 0, wxEXPAND, 0);
+    m_transferButtonSizer->AddStretchSpacer(1);
+    m_transferPageSizer->Add(m_transferButtonSizer, 0, wxEXPAND | wxALL, border5);
+
+    m_importColumnSizer = new wxBoxSizer(wxVERTICAL);
+    m_importFileLabel = new wxStaticText(m_transferPage, wxID_ANY, "Empty", wxDefaultPosition, wxDefaultSize, 0);
+    m_importColumnSizer->Add(m_importFileLabel, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, border5);
+    m_importThumbnailPanel = new PaintPanel(m_transferPage);
+    MakeThumbnailPanel(m_importThumbnailPanel);
+    // The gap below the thumbnail is the button's top border: a shaped item
+    // counts its own border into its shape and would come out 203 wide.
+    m_importColumnSizer->Add(m_importThumbnailPanel, 0, wxSHAPED | wxALIGN_CENTER, 0);
+    m_openImportButton = new wxButton(m_transferPage, wxID_ANY, "Open costume.sav to import from",
+                                      wxDefaultPosition, wxDefaultSize, 0);
+    m_importColumnSizer->Add(m_openImportButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, border5);
+    m_importSlotList = new SlotListBox(m_transferPage, wxID_ANY);
+    m_importColumnSizer->Add(m_importSlotList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border5);
+    m_transferPageSizer->Add(m_importColumnSizer, 1, wxEXPAND | wxALL, border5);
+
+    ClearCostumeView();
+}

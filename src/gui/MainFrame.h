@@ -1,0 +1,209 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <wx/arrstr.h>
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+#include <wx/treebase.h>
+
+#include "core/savefile/CostumeSaveData.h"
+#include "core/editing/DocumentState.h"
+#include "core/editing/DroppedFiles.h"
+#include "core/files/SafeFileWrite.h"
+#include "core/editing/ValueKind.h"
+
+class wxBoxSizer;
+class wxButton;
+class wxCheckBox;
+class wxListBox;
+class wxMenu;
+class wxMenuBar;
+class wxNotebook;
+class wxPanel;
+class wxStaticText;
+class wxTextCtrl;
+class wxTreeCtrl;
+class wxTreeEvent;
+class wxKeyEvent;
+class PaintPanel;
+
+// Menu ids that are not the library's stock ids.
+enum
+{
+    ID_MOVE_SLOT_UP = 1000,
+    ID_MOVE_SLOT_DOWN = 1001,
+    ID_ADD_SLOT = 1010,
+    ID_DELETE_SLOT = 1011,
+};
+
+inline constexpr const char* kWindowTitle = "Velda Costume Manager / Editor Ver. 0.3a";
+
+// The one window. Its methods translate between the controls and the core and
+// show messages; the work on save data lives in the wx-free core.
+class MainFrame : public wxFrame
+{
+public:
+    explicit MainFrame(const wxString& title);
+
+    // Some toolkits (GTK) measure controls with the inherited larger font
+    // only once the window is on screen; call after showing it.
+    void FitControlsToFont();
+
+    // View-state operations (app/MainFrameViewState.cpp).
+    void ClearCostumeView();
+    void ClearThumbnail();
+    void ClearImportThumbnail();
+    void ClearValueEditor();
+    void EnableSlotCommands(bool enable);
+    void ClearImportPreview();
+
+    // Loading (document/MainFrameDocument.cpp). True when the file was loaded.
+    // With `stamp`, also stamps the file as it was read.
+    bool LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path, FileStamp* stamp = nullptr);
+
+    // Slot commands (document/MainFrameSlots.cpp). AddSlot is true when a slot
+    // was added.
+    bool AddSlot(CostumeSaveData* data, wxListBox* list, int position);
+    void DeleteSlot(CostumeSaveData* data, wxListBox* list, int index);
+    void MoveSlot(wxListBox* list, int step);
+
+    // Showing a slot (view/MainFrameView.cpp).
+    void LoadMainCostume();
+
+    // The import view (view/MainFrameTransfer.cpp).
+    void LoadToImportCostume();
+    void TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainData, wxListBox* importList,
+                      wxListBox* mainList, int importIndex, int mainIndex);
+
+    // Unsaved changes (document/MainFrameDocumentState.cpp). Every command
+    // that changes the main document calls MarkChanged once it has.
+    void MarkChanged();
+
+    // A drop of files onto `place` (app/MainFrameDrop.cpp): acts like the
+    // command it stands for, later, once the drop itself has finished. False
+    // when the files are refused (the reason is shown).
+    bool DropFiles(DropPlace place, const wxArrayString& files);
+
+private:
+    friend struct MainFrameTestAccess;
+
+    void BuildInterface();
+    void BuildMenus();
+    void BindEvents();
+
+    void LoadDefaultCostumeFile();
+    void OpenMainFile(const wxString& path);
+
+    void OnClose(wxCloseEvent& event);
+
+    // Unsaved changes (document/MainFrameDocumentState.cpp).
+    // Asks whether to save them before they are dropped: true to go on
+    // (saved or discarded, or nothing to ask), false to keep the document.
+    bool AskToSaveChanges();
+    // Before Save replaces the file: if another program changed it since it
+    // was read or written, asks whether to replace it anyway.
+    bool ConfirmReplacingChangedFile();
+    // After Save tried to write the file: a file it replaced is the known one
+    // from now on, and only a save that fully succeeded clears the changes.
+    void MarkSaved(const SafeWriteResult& result);
+    // Opening a main file that the user chose (dialog or drop).
+    void OpenChosenMainFile(const wxString& path);
+    // Overwriting the shown slot from a picture the user chose (dialog or
+    // drop; image/MainFrameOverwrite.cpp).
+    void OverwriteShownSlotFromFile(const wxString& path);
+    // Opening an import file the user chose (dialog or drop;
+    // view/MainFrameTransfer.cpp).
+    void OpenImportFile(const wxString& path);
+    void InstallDropTargets();
+    void ApplyDrop(const DropDecision& decision);
+    void OnOpenFile(wxCommandEvent& event);
+    void OnPaintThumbnail(wxPaintEvent& event);
+    void OnCostumeSlotSelected(wxCommandEvent& event);
+
+    // Saving (document/MainFrameSave.cpp).
+    void OnSaveFile(wxCommandEvent& event);
+
+    // Slot commands (document/MainFrameSlots.cpp).
+    void OnAddSlot(wxCommandEvent& event);
+    void OnDeleteSlot(wxCommandEvent& event);
+    void OnMoveSlotUp(wxCommandEvent& event);
+    void OnMoveSlotDown(wxCommandEvent& event);
+    // Ctrl+Up and Ctrl+Down while the slot list has the focus.
+    void OnSlotListKey(wxKeyEvent& event);
+
+    // Editing values (view/MainFrameEdit.cpp).
+    void OnParameterSelected(wxTreeEvent& event);
+    void OnValueEntered(wxCommandEvent& event);
+
+    // The import view (view/MainFrameTransfer.cpp).
+    void OnOpenImportFile(wxCommandEvent& event);
+    void OnImportSlotSelected(wxCommandEvent& event);
+    void OnTransferSlot(wxCommandEvent& event);
+
+    // Costume pictures (image/MainFrameExport.cpp, image/MainFrameOverwrite.cpp).
+    void OnButtonExportCostume(wxCommandEvent& event);
+    void OnButtonImportCostume(wxCommandEvent& event);
+
+    // Controls and sizers; owned by the window tree.
+    wxMenuBar* m_menuBar = nullptr;
+    wxMenu* m_fileMenu = nullptr;
+    wxMenu* m_slotMenu = nullptr;
+    wxBoxSizer* m_mainSizer = nullptr;
+    wxBoxSizer* m_slotColumnSizer = nullptr;
+    wxPanel* m_thumbnailPanel = nullptr;
+    wxListBox* m_costumeSlotList = nullptr;
+    wxBoxSizer* m_addRemoveSizer = nullptr;
+    wxButton* m_addSlotButton = nullptr;
+    wxButton* m_removeSlotButton = nullptr;
+    wxBoxSizer* m_moveSlotSizer = nullptr;
+    wxButton* m_moveSlotUpButton = nullptr;
+    wxButton* m_moveSlotDownButton = nullptr;
+    wxNotebook* m_notebook = nullptr;
+    wxPanel* m_editPage = nullptr;
+    wxBoxSizer* m_editPageSizer = nullptr;
+    wxButton* m_overwriteButton = nullptr;
+    wxButton* m_exportButton = nullptr;
+    wxCheckBox* m_allowR15ModeCheckBox = nullptr;
+    wxTreeCtrl* m_parameterTree = nullptr;
+    wxTextCtrl* m_valueText = nullptr;
+    wxPanel* m_transferPage = nullptr;
+    wxBoxSizer* m_transferPageSizer = nullptr;
+    wxBoxSizer* m_transferButtonSizer = nullptr;
+    wxButton* m_transferButton = nullptr;
+    wxBoxSizer* m_importColumnSizer = nullptr;
+    wxStaticText* m_importFileLabel = nullptr;
+    PaintPanel* m_importThumbnailPanel = nullptr;
+    wxButton* m_openImportButton = nullptr;
+    wxListBox* m_importSlotList = nullptr;
+
+    wxBitmap m_thumbnailBitmap;
+
+    CostumeSaveData m_costumeData;
+    CostumeSaveData m_importCostumeData;
+    wxString m_costumeFilePath;
+    std::uint32_t m_slotNameCounter = 0;
+
+    // The shown slots: the label (for messages) and the exact key (for lookups).
+    wxString m_shownSlotName;
+    std::string m_shownSlotKey;
+    wxString m_shownImportSlotName;
+    std::string m_shownImportSlotKey;
+
+    // The value editor.
+    wxString m_valueString;
+    ValueKind m_valueKind = ValueKind::Integer;
+    // True only while the parameter tree shows the record m_shownSlotKey
+    // names; a failed show leaves the tree of another slot on screen.
+    bool m_treeShowsShownSlot = false;
+    // The value item the box was opened for; Enter writes nowhere else.
+    wxTreeItemId m_valueItem;
+
+    // Saving.
+    // True once this opened file has its safety copy; every main load resets it.
+    bool m_backupMade = false;
+
+    // Whether the main document holds unsaved changes, and its file's stamp.
+    DocumentState m_documentState;
+};

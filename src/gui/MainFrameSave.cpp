@@ -1,0 +1,53 @@
+// MainFrame: writing the main document back to its file.
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "gui/ExceptionMessage.h"
+#include "gui/MainFrame.h"
+#include "gui/TextConversion.h"
+#include "core/files/SaveBackup.h"
+#include "core/savefile/SaveFile.h"
+#include "gui/SlotListKeys.h"
+#include "core/savefile/SlotNaming.h"
+
+void MainFrame::OnSaveFile(wxCommandEvent&)
+{
+    const wxString path = m_costumeFilePath;
+    if (wxFileExists(path)) {
+        if (!wxFile::Access(path, wxFile::write)) {
+            wxMessageBox("Access Denied", "Unable to Save", wxOK | wxCENTRE);
+            return;
+        }
+        if (!ConfirmReplacingChangedFile())
+            return;
+        if (wxMessageBox(wxString::Format("Confirm Overwrite :\n%s", path), "Confirm Overwrite", wxYES_NO, this) ==
+            wxNO)
+            return;
+    }
+
+    wxLogStatus(this, "Saving Costume Save Data");
+
+    // The whole text is built before anything on disk is touched, so a value
+    // that cannot be written (text that is not UTF-8) leaves the file as it was.
+    wxBusyCursor busy;
+    // It is the text of BuildSaveData's copy, printed without making the copy.
+    SafeWriteResult result;
+    try {
+        const std::string text = SerialiseSaveFileInListOrder(m_costumeData, ListedSlotKeys(m_costumeSlotList));
+        result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade);
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+        return;
+    }
+    MarkSaved(result);
+    if (!result.ok) {
+        wxMessageBox(FromUtf8Lossy(CutForDisplay(result.error)), "Unable to Save", wxOK | wxCENTRE);
+        return;
+    }
+    wxLogStatus(this, "Costume Save Data Successfully Saved");
+}

@@ -1,0 +1,129 @@
+// MainFrame: the slot commands Add, Delete, Move Up and Move Down.
+
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/treectrl.h>
+
+#include "gui/ExceptionMessage.h"
+#include "gui/MainFrame.h"
+#include "gui/SlotListKeys.h"
+#include "core/savefile/SlotNaming.h"
+
+void MainFrame::OnAddSlot(wxCommandEvent&)
+{
+    const int selection = m_costumeSlotList->GetSelection();
+    const int position =
+        selection == wxNOT_FOUND ? static_cast<int>(m_costumeSlotList->GetCount()) : selection + 1;
+    if (!AddSlot(&m_costumeData, m_costumeSlotList, position))
+        return;
+    m_costumeSlotList->SetSelection(position);
+    LoadMainCostume();
+}
+
+bool MainFrame::AddSlot(CostumeSaveData* data, wxListBox* list, int position)
+{
+    if (list->GetCount() >= kSlotLimit) {
+        wxMessageBox("Max Slot Reached", "Message", wxOK | wxCENTRE);
+        return false;
+    }
+    try {
+        // The counter moves only once the name is certain to be used.
+        std::uint32_t counter = m_slotNameCounter;
+        const std::string name = NextFreeSlotName("NewSlot", counter, data->dictionary);
+        nlohmann::json& record = data->dictionary[name];
+        record["allowR15Mode"] = true;
+        record["costumeParameter"]["characterKind"] = 0;
+        m_slotNameCounter = counter;
+        const int count = static_cast<int>(list->GetCount());
+        InsertSlotKey(list, position < 0 ? 0 : position > count ? count : position, name);
+        MarkChanged();
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+        return false;
+    }
+    m_overwriteButton->Enable();
+    return true;
+}
+
+void MainFrame::OnDeleteSlot(wxCommandEvent&)
+{
+    const int selection = m_costumeSlotList->GetSelection();
+    if (m_costumeSlotList->IsEmpty() || selection == wxNOT_FOUND)
+        return;
+    DeleteSlot(&m_costumeData, m_costumeSlotList, selection);
+    const int count = static_cast<int>(m_costumeSlotList->GetCount());
+    if (count == 0)
+        return;
+    m_costumeSlotList->SetSelection(selection < count ? selection : count - 1);
+    LoadMainCostume();
+}
+
+void MainFrame::DeleteSlot(CostumeSaveData* data, wxListBox* list, int index)
+{
+    if (list->IsEmpty() || index < 0 || static_cast<unsigned>(index) >= list->GetCount())
+        return;
+    const std::string key = SlotKeyAt(list, index);
+    if (data->dictionary.is_object())
+        data->dictionary.erase(key);
+    list->Delete(static_cast<unsigned>(index));
+    MarkChanged();
+    if (!list->IsEmpty())
+        return;
+
+    // Nothing is shown any more. The slot commands stay usable, so that Add
+    // can start the list again.
+    ClearThumbnail();
+    m_parameterTree->DeleteAllItems();
+    ClearValueEditor();
+    m_overwriteButton->Disable();
+    m_exportButton->Disable();
+    if (list == m_costumeSlotList) {
+        // The shown record is gone: nothing may look it up again.
+        m_shownSlotKey.clear();
+        m_shownSlotName.clear();
+        m_treeShowsShownSlot = false;
+        m_valueItem.Unset();
+    }
+}
+
+void MainFrame::OnMoveSlotUp(wxCommandEvent&)
+{
+    MoveSlot(m_costumeSlotList, -1);
+}
+
+void MainFrame::OnMoveSlotDown(wxCommandEvent&)
+{
+    MoveSlot(m_costumeSlotList, +1);
+}
+
+void MainFrame::OnSlotListKey(wxKeyEvent& event)
+{
+    // GTK's list moves its own focus on Ctrl+Up and Ctrl+Down before the menu
+    // sees them; there they move the slot, as they do from everywhere else.
+    const int key = event.GetKeyCode();
+    if (event.GetModifiers() == wxMOD_CONTROL && (key == WXK_UP || key == WXK_DOWN)) {
+        const int id = key == WXK_UP ? ID_MOVE_SLOT_UP : ID_MOVE_SLOT_DOWN;
+        if (m_slotMenu->IsEnabled(id)) {
+            wxCommandEvent command(wxEVT_MENU, id);
+            command.SetEventObject(this);
+            ProcessWindowEvent(command);
+        }
+        return;
+    }
+    event.Skip();
+}
+
+void MainFrame::MoveSlot(wxListBox* list, int step)
+{
+    const int selection = list->GetSelection();
+    if (selection == wxNOT_FOUND)
+        return;
+    const int target = selection + step;
+    if (target < 0 || target >= static_cast<int>(list->GetCount()))
+        return;
+    SwapSlotEntries(list, selection, target);
+    MarkChanged();
+    list->SetSelection(target);
+}

@@ -1,0 +1,86 @@
+// MainFrame: showing the selected slot.
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include "gui/ExceptionMessage.h"
+#include "gui/MainFrame.h"
+#include "gui/TextConversion.h"
+#include "gui/SlotListKeys.h"
+#include "core/editing/CharacterKind.h"
+#include "gui/ParameterTree.h"
+#include "gui/Thumbnail.h"
+
+void MainFrame::OnCostumeSlotSelected(wxCommandEvent&)
+{
+    LoadMainCostume();
+}
+
+void MainFrame::LoadMainCostume()
+{
+    const int selection = m_costumeSlotList->GetSelection();
+    if (selection == wxNOT_FOUND)
+        return; // nothing to show; looking up an empty name would add a record
+
+    m_exportButton->Disable();
+    // The tree goes on showing the slot before until this show succeeds, so
+    // the value editor stays shut until then: an edit must never land in a
+    // record other than the one on screen.
+    m_treeShowsShownSlot = false;
+    m_valueItem.Unset();
+    ClearValueEditor();
+    m_shownSlotKey = SlotKeyAt(m_costumeSlotList, selection);
+    m_shownSlotName = m_costumeSlotList->GetString(selection);
+    wxLogStatus(this, "Loading Costume Slot: %s", m_shownSlotName);
+
+    nlohmann::json* shown = nullptr;
+    try {
+        // Lookups that fail rather than add: a record that cannot be shown is
+        // left exactly as it was.
+        nlohmann::json& record = m_costumeData.dictionary.at(m_shownSlotKey);
+        m_allowR15ModeCheckBox->SetValue(PrepareShownRecord(record));
+        shown = &record;
+    } catch (...) {
+        wxLogStatus(this, "Error Loading Costume Slot: %s", m_shownSlotName);
+        ShowExceptionMessage(std::current_exception());
+        return;
+    }
+
+    nlohmann::json& record = *shown;
+    try {
+        const std::string& base64 = record.at("base64ThumbnailImage").get_ref<const std::string&>();
+        m_thumbnailBitmap = DecodeThumbnail(FromUtf8(base64));
+        m_exportButton->Enable();
+        m_thumbnailPanel->Refresh(true);
+        m_thumbnailPanel->Update();
+    } catch (...) {
+        ClearThumbnail();
+        wxLogStatus(this, "No Thumbnail Image Found For Costume Slot: %s", m_shownSlotName);
+    }
+
+    // Only a value the editor made can fail here (text that is not UTF-8); it
+    // is reported and the window stays usable.
+    try {
+        Layout();
+        m_parameterTree->Freeze();
+        m_parameterTree->DeleteAllItems();
+        const wxTreeItemId root = m_parameterTree->AddRoot("Root");
+        FillParameterTree(m_parameterTree, root, record.at("costumeParameter"));
+        m_parameterTree->Thaw();
+        m_treeShowsShownSlot = true;
+        m_parameterTree->Refresh(true);
+        m_parameterTree->Update();
+        m_overwriteButton->Enable();
+        EnableSlotCommands(true);
+        wxLogStatus(this, "Costume Slot Loaded: %s", m_shownSlotName);
+    } catch (...) {
+        if (m_parameterTree->IsFrozen())
+            m_parameterTree->Thaw();
+        ShowExceptionMessage(std::current_exception());
+    }
+}
