@@ -12,7 +12,6 @@
 #include "core/json/BackgroundStringBuilder.h"
 #include "core/json/JsonStringCharacters.h"
 #include "core/files/Prefault.h"
-#include "core/savefile/SaveFileOuter.h"
 
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING, "the padding must satisfy simdjson");
 
@@ -354,9 +353,6 @@ namespace {
 
 std::optional<json> Parse(const std::string& text, int maxDepth, std::string* donor)
 {
-    if (donor)
-        if (auto outer = ParseSaveFileOuter(*donor))
-            return outer;
     const char* data = text.data();
     std::size_t capacity = text.capacity();
     std::unique_ptr<simdjson::padded_string> copy;
