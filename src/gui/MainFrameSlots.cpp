@@ -7,6 +7,7 @@
 #include <wx/treectrl.h>
 
 #include "gui/ExceptionMessage.h"
+#include "gui/ListSelection.h"
 #include "gui/MainFrame.h"
 #include "gui/SlotListKeys.h"
 #include "core/savefile/SlotNaming.h"
@@ -18,7 +19,7 @@ void MainFrame::OnAddSlot(wxCommandEvent&)
         selection == wxNOT_FOUND ? static_cast<int>(m_costumeSlotList->GetCount()) : selection + 1;
     if (!AddSlot(&m_costumeData, m_costumeSlotList, position))
         return;
-    m_costumeSlotList->SetSelection(position);
+    SelectListRow(m_costumeSlotList, position);
     LoadMainCostume();
 }
 
@@ -56,7 +57,7 @@ void MainFrame::OnDeleteSlot(wxCommandEvent&)
     const int count = static_cast<int>(m_costumeSlotList->GetCount());
     if (count == 0)
         return;
-    m_costumeSlotList->SetSelection(selection < count ? selection : count - 1);
+    SelectListRow(m_costumeSlotList, selection < count ? selection : count - 1);
     LoadMainCostume();
 }
 
@@ -125,5 +126,5 @@ void MainFrame::MoveSlot(wxListBox* list, int step)
         return;
     SwapSlotEntries(list, selection, target);
     MarkChanged();
-    list->SetSelection(target);
+    SelectListRow(list, target);
 }

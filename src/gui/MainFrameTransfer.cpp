@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 
 #include "gui/ExceptionMessage.h"
+#include "gui/ListSelection.h"
 #include "gui/MainFrame.h"
 #include "gui/PaintPanel.h"
 #include "gui/TextConversion.h"
@@ -155,7 +156,7 @@ void MainFrame::TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainD
     const int count = static_cast<int>(mainList->GetCount());
     if (count == 0) {
         InsertSlotKey(mainList, 0, name);
-        mainList->SetSelection(0);
+        SelectListRow(mainList, 0);
     } else {
         InsertSlotKey(mainList, mainIndex < 0 || mainIndex > count ? count : mainIndex, name);
     }
@@ -163,5 +164,5 @@ void MainFrame::TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainD
     importList->Delete(static_cast<unsigned>(importIndex));
     const int left = static_cast<int>(importList->GetCount());
     if (left > 0)
-        importList->SetSelection(importIndex < left ? importIndex : left - 1);
+        SelectListRow(importList, importIndex < left ? importIndex : left - 1);
 }

@@ -3,6 +3,7 @@
 #include <wx/clntdata.h>
 #include <wx/listbox.h>
 
+#include "gui/ListSelection.h"
 #include "gui/TextConversion.h"
 #include "core/savefile/SlotNaming.h"
 
@@ -45,7 +46,7 @@ void InsertSlotKey(wxListBox* list, int position, const std::string& key)
     // entry has moved there since; selecting again makes it remember the new index.
     const int selection = list->GetSelection();
     if (selection != wxNOT_FOUND)
-        list->SetSelection(selection);
+        SelectListRow(list, selection);
 }
 
 std::string SlotKeyAt(const wxListBox* list, int index)
