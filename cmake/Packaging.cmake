@@ -27,7 +27,7 @@ endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME costume-editor)
-set(CPACK_PACKAGE_VERSION 0.3a)
+set(CPACK_PACKAGE_VERSION ${COSTUME_VERSION})
 set(CPACK_PACKAGE_VENDOR "Costume Editor developers")
 set(CPACK_PACKAGE_CONTACT "Costume Editor developers <maintainers@costume-editor.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the costume slots of a game's save file")
