@@ -4,6 +4,7 @@
 // line. Everything the program does is reached through RunCostumeTool, so that
 // tests run it with string streams; main only supplies the real streams.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct ToolOptions
 {
     // Show a progress line on `err` during long runs (standard error is a terminal).
     bool progress = false;
+    // Tests only: called with each picture's path right before export or
+    // export-all puts the finished file in place, to plant things there.
+    std::function<void(const std::string& path)> beforePlacingPicture;
 };
 
 // Runs one command. `args` are the arguments after the program name. Results

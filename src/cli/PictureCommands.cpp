@@ -17,8 +17,10 @@
 #include "cli/PictureFileNames.h"
 #include "cli/SlotSummary.h"
 #include "core/files/FileBytes.h"
+#include "core/files/NoFollowWrite.h"
 #include "core/files/SafeFileWrite.h"
 #include "core/files/SaveBackup.h"
+#include "core/files/WriteAccess.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
 #include "core/picture/CostumePicture.h"
@@ -34,6 +36,21 @@ bool Occupied(const fs::path& path)
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     return !error && status.type() != fs::file_type::not_found;
+}
+
+// Puts a picture at `target` without following a link there: without --force
+// nothing at that name is replaced, with it the entry itself is (a link,
+// never the file it points to).
+SafeWriteResult WritePicture(const CommandContext& context, const fs::path& target, const std::string& picture,
+                             bool force)
+{
+    SafeWriteOptions options;
+    if (context.options.beforePlacingPicture)
+        options.beforeReplace = [&] {
+            context.options.beforePlacingPicture(target.string());
+            return true;
+        };
+    return WriteFileAtName(target, picture, force ? AtName::ReplaceEntry : AtName::CreateOnly, options);
 }
 
 // Shows how far a long run has come, on one line that rewrites itself; only
@@ -252,7 +269,7 @@ int RunExport(const CommandContext& context)
         context.Error("cannot export slot " + Shown(*key) + ": " + why);
         return kExitFailed;
     }
-    const SafeWriteResult written = WriteFileSafely(target, picture);
+    const SafeWriteResult written = WritePicture(context, target, picture, context.call.Has("--force"));
     if (!written.ok) {
         context.Error("cannot write " + Shown(target.string()) + ": " + written.error);
         return kExitFailed;
@@ -342,7 +359,7 @@ int RunExportAll(const CommandContext& context)
             continue;
         }
         const fs::path target = folder / entry.fileName;
-        const SafeWriteResult result = WriteFileSafely(target, built.picture);
+        const SafeWriteResult result = WritePicture(context, target, built.picture, force);
         if (!result.ok) {
             progress.Finish();
             context.Error("cannot write " + Shown(target.string()) + ": " + result.error);
@@ -407,6 +424,11 @@ int RunImport(const CommandContext& context)
         return kExitFailed;
     }
 
+    // The editor's rule, before anything (the safety copy too) is written.
+    if (!MayReplaceFile(filePath)) {
+        context.Error("cannot save " + Shown(filePath) + ": Access Denied (this user may not write the file)");
+        return kExitFailed;
+    }
     // Each run is its own session: the copy always holds the file from before it.
     bool safetyCopyMade = false;
     const SafeWriteResult saved = SaveWithSafetyCopy(filePath, text, safetyCopyMade);
@@ -415,5 +437,7 @@ int RunImport(const CommandContext& context)
                       (saved.replaced ? " (the new file may not be on disk yet)" : ""));
         return kExitFailed;
     }
+    if (!saved.ownerNotice.empty())
+        context.Error("saved " + Shown(filePath) + ", but " + saved.ownerNotice);
     return kExitOk;
 }

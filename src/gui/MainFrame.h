@@ -102,8 +102,8 @@ private:
     // Asks whether to save them before they are dropped: true to go on
     // (saved or discarded, or nothing to ask), false to keep the document.
     bool AskToSaveChanges();
-    // Before Save replaces the file: if another program changed it since it
-    // was read or written, asks whether to replace it anyway.
+    // Save found the file changed by another program since it was read or
+    // written: asks whether to replace it anyway (true for Yes).
     bool ConfirmReplacingChangedFile();
     // After Save tried to write the file: a file it replaced is the known one
     // from now on, and only a save that fully succeeded clears the changes.

@@ -27,7 +27,9 @@ void MainFrame::MarkSaved(const SafeWriteResult& result)
     if (!result.replaced)
         return;
     const bool changes = m_documentState.HasChanges();
-    m_documentState.MatchesFile(TakeFileStamp(ToFilePath(m_costumeFilePath)));
+    // The stamp of what was written, never read back from the path: the game
+    // may already have written again, and that must count as its change.
+    m_documentState.MatchesFile(result.stamp);
     // Replaced but not flushed: the file may not be on disk yet, so the
     // changes still count as unsaved.
     if (!result.ok && changes)
@@ -63,8 +65,6 @@ bool MainFrame::AskToSaveChanges()
 
 bool MainFrame::ConfirmReplacingChangedFile()
 {
-    if (!m_documentState.ChangedOnDisk(TakeFileStamp(ToFilePath(m_costumeFilePath))))
-        return true;
     const int answer =
         wxMessageBox(wxString::Format("%s was changed by another program since it was opened or saved here.\n"
                                       "Replace it with the editor's version?",

@@ -10,6 +10,7 @@
 #include "gui/ExceptionMessage.h"
 #include "gui/MainFrame.h"
 #include "gui/TextConversion.h"
+#include "core/editing/ReplaceConsent.h"
 #include "core/files/SaveBackup.h"
 #include "core/savefile/SaveFile.h"
 #include "gui/SlotListKeys.h"
@@ -18,12 +19,19 @@
 void MainFrame::OnSaveFile(wxCommandEvent&)
 {
     const wxString path = m_costumeFilePath;
+    // The game may write the file at any time, also while a question below
+    // is open: the check runs before the questions and again right before
+    // the new file replaces the old one.
+    ReplaceConsent consent(ToFilePath(path), m_documentState.KnownStamp(), [this] {
+        wxBusyCursorSuspender answering;
+        return ConfirmReplacingChangedFile();
+    });
     if (wxFileExists(path)) {
         if (!wxFile::Access(path, wxFile::write)) {
             wxMessageBox("Access Denied", "Unable to Save", wxOK | wxCENTRE);
             return;
         }
-        if (!ConfirmReplacingChangedFile())
+        if (!consent.Check())
             return;
         if (wxMessageBox(wxString::Format("Confirm Overwrite :\n%s", path), "Confirm Overwrite", wxYES_NO, this) ==
             wxNO)
@@ -39,15 +47,23 @@ void MainFrame::OnSaveFile(wxCommandEvent&)
     SafeWriteResult result;
     try {
         const std::string text = SerialiseSaveFileInListOrder(m_costumeData, ListedSlotKeys(m_costumeSlotList));
-        result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade);
+        SafeWriteOptions options;
+        options.beforeReplace = [&consent] { return consent.Check(); };
+        result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade, options);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
         return;
     }
     MarkSaved(result);
+    if (result.cancelled)
+        return;
     if (!result.ok) {
         wxMessageBox(FromUtf8Lossy(CutForDisplay(result.error)), "Unable to Save", wxOK | wxCENTRE);
         return;
     }
-    wxLogStatus(this, "Costume Save Data Successfully Saved");
+    if (!result.ownerNotice.empty())
+        wxLogStatus(this, "Costume Save Data Successfully Saved, but %s",
+                    FromUtf8Lossy(CutForDisplay(result.ownerNotice)));
+    else
+        wxLogStatus(this, "Costume Save Data Successfully Saved");
 }

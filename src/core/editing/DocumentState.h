@@ -27,6 +27,9 @@ public:
     // or vanished. A file the editor never read counts as known when absent.
     bool ChangedOnDisk(const FileStamp& now) const { return now != m_stamp; }
 
+    // The stamp of the file as the document last matched it.
+    const FileStamp& KnownStamp() const { return m_stamp; }
+
 private:
     bool m_changed = false;
     FileStamp m_stamp;

@@ -3,13 +3,15 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <random>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/files/FileDescriptor.h"
+#include "core/files/TemporaryFile.h"
 
 namespace fs = std::filesystem;
 
@@ -17,26 +19,6 @@ namespace {
 std::string SystemError(const char* what, int error)
 {
     return std::string(what) + ": " + std::strerror(error);
-}
-
-bool WriteAll(int fd, std::string_view bytes, int& error)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        if (n == 0) {
-            error = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Copies everything `in` holds from its current offset; the kernel moves the
@@ -69,25 +51,75 @@ bool CopyAll(int in, int out, int& error)
     }
 }
 
-// A new, exclusive temporary file in the target's folder.
-int CreateTemporary(const fs::path& folder, const std::string& base, fs::path& temporary)
+std::string UserName(uid_t uid)
 {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder / ("." + base + "." + std::to_string(random()) + ".tmp");
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+    struct passwd entry, *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return std::string(found->pw_name).substr(0, 64);
+    return std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid)
+{
+    struct group entry, *found = nullptr;
+    char buffer[4096];
+    if (::getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return std::string(found->gr_name).substr(0, 64);
+    return std::to_string(gid);
+}
+
+// Gives the new file the owner and group of `old` where this process may (an
+// administrator may set both, an owner the group among its own groups).
+// Returns what to tell the user when the file ends up owned otherwise.
+std::string KeepOwner(int fd, const struct stat& old)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return std::string();
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
+        return std::string();
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
+        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
+        return std::string();
+    return "the file now belongs to " + UserName(now.st_uid) + ":" + GroupName(now.st_gid) + " instead of " +
+           UserName(old.st_uid) + ":" + GroupName(old.st_gid) + " (this user may not give it back)";
+}
+
+// What the replacement keeps of the file it replaces.
+struct Keeping
+{
+    mode_t mode = 0;
+    // A replaced file must keep its mode; a new file gets it where the file
+    // system can store it.
+    bool modeRequired = false;
+    // Whose file it is, to be kept; null for a new file.
+    const struct stat* owner = nullptr;
+    // Whether failing to keep the owner is worth telling.
+    bool reportOwner = false;
+    std::uint64_t contentHash = ContentHash::kUnreadable;
+};
+
+// No file could be made in the target's folder. Where the folder forbids it,
+// no save there can ever succeed: say that plainly, not just the errno.
+SafeWriteResult CannotCreate(int error, bool replacing)
+{
+    SafeWriteResult result;
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        result.folderRefused = true;
+        result.error = std::string("The folder does not allow creating files (") + std::strerror(error) +
+                       "), and saving needs a new file beside the old one. " +
+                       (replacing ? "The file was left unchanged." : "Nothing was written.");
+    } else {
+        result.error = SystemError("Cannot create a file in the folder", error);
     }
-    errno = EEXIST;
-    return -1;
+    return result;
 }
 
 // The common path of every replacement: `fill` writes the new content into
 // the temporary file; the rest makes it durable and puts it in place.
-// `modeRequired`: a replaced file must keep its mode; a new file gets it where
-// the file system can store it.
-SafeWriteResult ReplaceSafely(const fs::path& real, mode_t mode, bool modeRequired,
+SafeWriteResult ReplaceSafely(const fs::path& real, const Keeping& keeping, const SafeWriteOptions& options,
                               const std::function<bool(int fd, int& error, const char*& step)>& fill)
 {
     SafeWriteResult result;
@@ -96,34 +128,59 @@ SafeWriteResult ReplaceSafely(const fs::path& real, mode_t mode, bool modeRequir
         return result;
     }
     const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
+    const std::string name = real.filename().string();
+    const FileDescriptor folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.Get() < 0)
+        return CannotCreate(errno, keeping.owner != nullptr);
+    RemoveStaleTemporaries(folderFd.Get(), name);
 
-    fs::path temporary;
-    const int fd = CreateTemporary(folder, real.filename().string(), temporary);
-    if (fd < 0) {
-        result.error = SystemError("Cannot create a file in the folder", errno);
-        return result;
-    }
+    TemporaryFile temporary(folderFd.Get(), folder, name);
+    const int fd = temporary.Fd();
+    if (fd < 0)
+        return CannotCreate(temporary.Error(), keeping.owner != nullptr);
 
     int error = 0;
     const char* step = nullptr;
-    if (!fill(fd, error, step))
+    struct stat written {};
+    if (!fill(fd, error, step)) {
         step = step ? step : "Cannot write the file";
-    else if (::fchmod(fd, mode) != 0 && modeRequired)
-        error = errno, step = "Cannot set the file's permissions";
-    else if (::fsync(fd) != 0)
-        error = errno, step = "Cannot flush the file to disk";
-    if (::close(fd) != 0 && !step)
+    } else {
+        // The owner first: setting it may clear set-id bits that the mode then restores.
+        if (keeping.owner) {
+            const std::string notice = KeepOwner(fd, *keeping.owner);
+            if (keeping.reportOwner)
+                result.ownerNotice = notice;
+        }
+        if (::fchmod(fd, keeping.mode) != 0 && keeping.modeRequired)
+            error = errno, step = "Cannot set the file's permissions";
+        else if (::fsync(fd) != 0)
+            error = errno, step = "Cannot flush the file to disk";
+        else if (::fstat(fd, &written) != 0)
+            error = errno, step = "Cannot read the file's status";
+    }
+    if (!temporary.Close() && !step)
         error = errno, step = "Cannot close the file";
-    if (!step && ::rename(temporary.c_str(), real.c_str()) != 0)
-        error = errno, step = "Cannot replace the file";
     if (step) {
-        ::unlink(temporary.c_str());
         result.error = SystemError(step, error);
+        result.ownerNotice.clear();
         return result;
     }
+    if (options.beforeReplace && !options.beforeReplace()) {
+        result.cancelled = true;
+        result.ownerNotice.clear();
+        return result;
+    }
+    if (::rename(temporary.Path().c_str(), real.c_str()) != 0) {
+        result.error = SystemError("Cannot replace the file", errno);
+        result.ownerNotice.clear();
+        return result;
+    }
+    temporary.Keep();
     result.replaced = true;
+    result.stamp = StampFromStatus(written);
+    result.stamp.contentHash = keeping.contentHash;
 
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::openat(folderFd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0 || ::fsync(dirFd) != 0) {
         const int dirError = errno;
         if (dirFd >= 0)
@@ -136,13 +193,6 @@ SafeWriteResult ReplaceSafely(const fs::path& real, mode_t mode, bool modeRequir
     ::close(dirFd);
     result.ok = true;
     return result;
-}
-
-mode_t NewFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 } // namespace
 
@@ -161,11 +211,11 @@ fs::path ResolveTarget(const fs::path& target)
     return resolved;
 }
 
-SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes)
+SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes, const SafeWriteOptions& options)
 {
     const fs::path real = ResolveTarget(target);
-    mode_t mode = NewFileMode();
-    bool keepMode = false;
+    Keeping keeping;
+    keeping.mode = NewFileMode();
     struct stat existing;
     if (::stat(real.c_str(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
@@ -173,10 +223,17 @@ SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes)
             result.error = "Not a regular file: " + real.string();
             return result;
         }
-        mode = existing.st_mode & 07777;
-        keepMode = true;
+        keeping.mode = existing.st_mode & 07777;
+        keeping.modeRequired = true;
+        keeping.owner = &existing;
+        keeping.reportOwner = true;
     }
-    return ReplaceSafely(real, mode, keepMode,
+    // The stamp's hash of the very bytes written, in one piece, as hashing
+    // the file would give it.
+    ContentHash hash;
+    hash.Add(bytes.data(), bytes.size());
+    keeping.contentHash = hash.Value();
+    return ReplaceSafely(real, keeping, options,
                          [bytes](int fd, int& error, const char*&) { return WriteAll(fd, bytes, error); });
 }
 
@@ -199,7 +256,10 @@ SafeWriteResult CopyFileSafely(const fs::path& source, const fs::path& destinati
         result.error = SystemError(("Cannot replace " + destination.string()).c_str(), EISDIR);
         return result;
     }
-    return ReplaceSafely(destination, info.st_mode & 07777, false, [in](int fd, int& error, const char*& step) {
+    Keeping keeping;
+    keeping.mode = info.st_mode & 07777;
+    keeping.owner = &info;
+    return ReplaceSafely(destination, keeping, {}, [in](int fd, int& error, const char*& step) {
         if (CopyAll(in, fd, error))
             return true;
         step = "Cannot copy the file";

@@ -5,8 +5,11 @@
 // renamed over it. A crash or a full disk leaves either the old file or the new.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "core/files/FileStamp.h"
 
 struct SafeWriteResult
 {
@@ -16,18 +19,46 @@ struct SafeWriteResult
     bool replaced = false;
     // The system's reason when !ok, for example "No space left on device".
     std::string error;
+    // The check before the rename declined: nothing was replaced, and there
+    // is no error to report.
+    bool cancelled = false;
+    // No file may be created in the target's folder, so no write there can
+    // succeed; `error` says so in plain words.
+    bool folderRefused = false;
+    // Once replaced: the written file as it is on disk, taken from the bytes
+    // written and the temporary file's own status just before the rename,
+    // never read back from the path (where another program may already have
+    // written again). The content hash is known only for WriteFileSafely.
+    FileStamp stamp;
+    // Set when the replaced file's owner or group could not be kept: who owns
+    // the new file now, and who owned the old one.
+    std::string ownerNotice;
+};
+
+struct SafeWriteOptions
+{
+    // Called once the new file is complete and on disk, right before it is
+    // renamed over the target; false leaves the target as it is and the
+    // result `cancelled`. This is where a caller checks, as late as can be,
+    // that the file is still the one it means to replace.
+    std::function<bool()> beforeReplace;
 };
 
 // Replaces the file at `target` with `bytes`. A symbolic link is followed: the
 // file it points to is replaced and the link stays. A new file gets mode 0666
-// less the umask, a replaced one keeps its mode. On any failure before the
-// rename the temporary file is removed and the target is untouched.
-SafeWriteResult WriteFileSafely(const std::filesystem::path& target, std::string_view bytes);
+// less the umask; a replaced one keeps its mode, and its owner and group where
+// this process may set them (`ownerNotice` tells when not). On any failure
+// before the rename the temporary file is removed and the target is
+// untouched. Leftover temporary files of the same target that a killed save
+// left behind are removed first (see TemporaryFile.h).
+SafeWriteResult WriteFileSafely(const std::filesystem::path& target, std::string_view bytes,
+                                const SafeWriteOptions& options = {});
 
 // Copies the regular file `source` to `destination` the same way: through a
 // temporary file beside the destination, renamed over it. The copy gets the
-// source's mode. A symbolic link at `destination` is replaced by the copy, not
-// followed, so the copy never lands anywhere but at that name.
+// source's mode, and its owner and group where it may. A symbolic link at
+// `destination` is replaced by the copy, not followed, so the copy never
+// lands anywhere but at that name.
 SafeWriteResult CopyFileSafely(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // Where the file that a path names really lives (symbolic links followed);

@@ -18,6 +18,10 @@ std::filesystem::path SafetyCopyPath(const std::filesystem::path& target);
 // and a regular file is at the target, that file is first copied to its
 // safety copy; a failed copy stops the save before the target is touched.
 // `safetyCopyMade` becomes true once this opened file needs no further copy:
-// the copy was made, or the target was written where no file was before.
+// the target was replaced after its copy was made, or written where no file
+// was before. A save that replaced nothing (failed, or declined by
+// `options.beforeReplace`) copies again next time, so the copy holds what the
+// first replacing save replaced: after the game wrote the file since it was
+// opened, the game's version.
 SafeWriteResult SaveWithSafetyCopy(const std::filesystem::path& target, std::string_view text,
-                                   bool& safetyCopyMade);
+                                   bool& safetyCopyMade, const SafeWriteOptions& options = {});

@@ -1,0 +1,158 @@
+#include "core/files/TemporaryFile.h"
+
+#include <cerrno>
+#include <random>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::string_view kSuffix = ".tmp";
+
+std::string NameFor(const std::string& targetName, unsigned number)
+{
+    return "." + targetName + "." + std::to_string(number) + std::string(kSuffix);
+}
+
+// Whether the file open as `fd` is still the regular file `expected` describes,
+// of this user, untouched for `olderThan`, and nobody holds its lock.
+bool IsAbandoned(int fd, const struct stat& expected, std::chrono::seconds olderThan)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || info.st_dev != expected.st_dev || info.st_ino != expected.st_ino)
+        return false;
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - info.st_mtim.tv_sec < olderThan.count())
+        return false;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+} // namespace
+
+bool IsTemporaryNameOf(std::string_view entry, std::string_view targetName)
+{
+    // "." + target + "." + digits + ".tmp"
+    const std::size_t fixed = 1 + targetName.size() + 1 + kSuffix.size();
+    if (targetName.empty() || entry.size() <= fixed || entry.size() > fixed + 10)
+        return false;
+    if (entry[0] != '.' || entry.substr(1, targetName.size()) != targetName || entry[1 + targetName.size()] != '.')
+        return false;
+    if (entry.substr(entry.size() - kSuffix.size()) != kSuffix)
+        return false;
+    const std::string_view digits = entry.substr(2 + targetName.size(), entry.size() - fixed);
+    for (const char c : digits)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+int RemoveStaleTemporaries(int folderFd, const std::string& targetName, std::chrono::seconds olderThan)
+{
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return 0;
+    DIR* folder = ::fdopendir(listFd);
+    if (!folder) {
+        ::close(listFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!IsTemporaryNameOf(entry->d_name, targetName))
+            continue;
+        struct stat info;
+        if (::fstatat(listFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        // Opened without following a link and without blocking, then checked
+        // to be the same file; its lock is held until it is gone.
+        const int fd = ::openat(listFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (IsAbandoned(fd, info, olderThan) && ::unlinkat(listFd, entry->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(folder);
+    return removed;
+}
+
+TemporaryFile::TemporaryFile(int folderFd, const fs::path& folder, const std::string& targetName)
+    : m_folderFd(folderFd), m_folder(folder)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_name = NameFor(targetName, random());
+        m_fd = ::openat(folderFd, m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd >= 0 || errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        m_error = errno;
+        m_name.clear();
+        return;
+    }
+    // The lock lives on a second descriptor of the same open file, so the
+    // one written through can be closed (and its error seen) before the rename.
+    m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (m_lockFd >= 0)
+        ::flock(m_lockFd, LOCK_EX | LOCK_NB);
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_kept && !m_name.empty())
+        ::unlinkat(m_folderFd, m_name.c_str(), 0);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+bool TemporaryFile::Close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+}
+
+void TemporaryFile::Keep()
+{
+    m_kept = true;
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (n == 0) {
+            error = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+unsigned NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
