@@ -5,12 +5,16 @@
  *   FAULT_AFTER  for write: bytes that still succeed before it fails
  *   SLOW_CHUNK   caps each write to a regular file at this many bytes and
  *   SLOW_PAUSE_US  pauses this long before each, so a kill can land mid-save
+ *   GAME_WRITE_AFTER_RENAME  a file whose bytes "the game" writes over the
+ *                renamed file the moment rename returns, keeping its
+ *                modification time, so only the content tells it apart
  *
  * Only regular files are affected, so the child can still report on stderr.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -87,6 +91,30 @@ int fsync(int fd)
     return real(fd);
 }
 
+// Writes the bytes of `source` over the start of `target` in place and puts
+// its modification time back. Uses only calls this library does not wrap.
+static void GameWrites(const char* target, const char* source)
+{
+    static ssize_t (*realWrite)(int, const void*, size_t);
+    if (!realWrite)
+        realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    char buffer[1 << 16];
+    const int in = open(source, O_RDONLY | O_CLOEXEC);
+    const int out = open(target, O_WRONLY | O_CLOEXEC);
+    struct stat before;
+    if (in >= 0 && out >= 0 && fstat(out, &before) == 0) {
+        ssize_t n;
+        while ((n = read(in, buffer, sizeof buffer)) > 0)
+            realWrite(out, buffer, (size_t)n);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        futimens(out, times);
+    }
+    if (in >= 0)
+        close(in);
+    if (out >= 0)
+        close(out);
+}
+
 int rename(const char* from, const char* to)
 {
     static int (*real)(const char*, const char*);
@@ -94,7 +122,10 @@ int rename(const char* from, const char* to)
         real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
     if (Failing("rename"))
         return Fail();
-    return real(from, to);
+    const int result = real(from, to);
+    if (result == 0 && *Env("GAME_WRITE_AFTER_RENAME"))
+        GameWrites(to, Env("GAME_WRITE_AFTER_RENAME"));
+    return result;
 }
 
 ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, size_t count, unsigned flags)

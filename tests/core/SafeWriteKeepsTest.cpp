@@ -1,0 +1,245 @@
+// What a save keeps and what it cleans up: the file's owner and group, the
+// folder free of leftovers of killed saves, and a plain word when the folder
+// allows no new file at all.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/files/SaveBackup.h"
+#include "core/files/TemporaryFile.h"
+#include "support/Fixtures.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct stat Status(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+// The ids of the unprivileged user "nobody", when there is one.
+bool Nobody(uid_t& uid, gid_t& gid)
+{
+    const passwd* user = ::getpwnam("nobody");
+    if (!user)
+        return false;
+    uid = user->pw_uid;
+    gid = user->pw_gid;
+    return true;
+}
+
+// Runs a program as "nobody" (through runuser); returns its exit status and
+// what it wrote on stderr.
+int RunAsNobody(const std::vector<std::string>& command, const fs::path& report)
+{
+    std::vector<std::string> args = {"/usr/sbin/runuser", "-u", "nobody", "--"};
+    args.insert(args.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Age(const fs::path& path, std::chrono::seconds by)
+{
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec -= by.count();
+    const struct timespec times[2] = {now, now};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Sets or clears the immutable flag, which keeps even root from creating
+// files in a folder.
+bool SetImmutable(const fs::path& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TEST(SafeWriteKeeps, OwnerAndGroupOfTheFileAndItsCopy)
+{
+    uid_t uid;
+    gid_t gid;
+    if (::geteuid() != 0 || !Nobody(uid, gid))
+        GTEST_SKIP() << "needs root and the user nobody";
+    TempDir dir;
+    const fs::path target = dir.Write("costume.sav", "player's");
+    ASSERT_EQ(::chown(target.c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+    bool made = false;
+    const SafeWriteResult result = SaveWithSafetyCopy(target, "edited by root", made);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.ownerNotice, "");
+    for (const fs::path& file : {target, fs::path(target.string() + ".bak")}) {
+        SCOPED_TRACE(file);
+        const struct stat info = Status(file);
+        EXPECT_EQ(info.st_uid, uid);
+        EXPECT_EQ(info.st_gid, gid);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
+    EXPECT_EQ(ReadAll(target), "edited by root");
+}
+
+TEST(SafeWriteKeeps, AnOwnerThatCannotBeKeptIsReported)
+{
+    uid_t uid;
+    gid_t gid;
+    if (::geteuid() != 0 || !Nobody(uid, gid) || ::access("/usr/sbin/runuser", X_OK) != 0)
+        GTEST_SKIP() << "needs root, runuser and the user nobody";
+    TempDir dir;
+    const fs::path target = dir.Write("costume.sav", "root's, writable by all");
+    const fs::path input = dir.Write("new", "written by nobody");
+    const fs::path report = dir.Path() / "report";
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::permissions(target, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    fs::permissions(input, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const int status = RunAsNobody({SAFE_WRITE_TOOL, target.string(), input.string()}, report);
+    ASSERT_EQ(status, 0) << ReadAll(report);
+    EXPECT_EQ(ReadAll(target), "written by nobody");
+    EXPECT_EQ(Status(target).st_uid, uid);
+    const std::string root = ::getgrgid(0) ? ::getgrgid(0)->gr_name : "0";
+    EXPECT_NE(ReadAll(report).find("notice=the file now belongs to nobody:" + std::string(::getgrgid(gid)->gr_name) +
+                                   " instead of root:" + root),
+              std::string::npos)
+        << ReadAll(report);
+}
+
+TEST(SafeWriteKeeps, LeftoversOfKilledSavesAreRemovedByTheNextSave)
+{
+    EXPECT_TRUE(IsTemporaryNameOf(".costume.sav.123.tmp", "costume.sav"));
+    EXPECT_FALSE(IsTemporaryNameOf(".costume.sav..tmp", "costume.sav"));
+    EXPECT_FALSE(IsTemporaryNameOf(".costume.sav.12a.tmp", "costume.sav"));
+    EXPECT_FALSE(IsTemporaryNameOf("costume.sav.123.tmp", "costume.sav"));
+    EXPECT_FALSE(IsTemporaryNameOf(".costume.sav.123.tmp", "costume"));
+
+    const auto old = kStaleTemporaryAge + std::chrono::minutes(1);
+    uid_t nobody = 0;
+    gid_t nogroup = 0;
+    const bool canChown = ::geteuid() == 0 && Nobody(nobody, nogroup);
+    struct Case
+    {
+        const char* name;
+        const char* what;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".costume.sav.1234.tmp", "old", true},
+        {".costume.sav.bak.99.tmp", "old", true}, // the safety copy's
+        {".costume.sav.55.tmp", "fresh", false},
+        {".costume.sav.56.tmp", "old, still locked by its writer", false},
+        {".costume.sav.57.tmp", "old link", false},
+        {".costume.sav.58.tmp", "old folder", false},
+        {".costume.sav.59.tmp", "old, another user's", false},
+        {".other.sav.60.tmp", "old, of another file", false},
+        {".costume.sav.x.tmp", "old, not our naming", false},
+    };
+    TempDir dir;
+    const fs::path target = dir.Write("costume.sav", "before");
+    const fs::path outside = dir.Write("outside/precious", "precious");
+    int lockFd = -1;
+    for (const Case& c : cases) {
+        const fs::path path = dir.Path() / c.name;
+        const std::string what = c.what;
+        if (what == "old link")
+            fs::create_symlink(outside, path);
+        else if (what == "old folder")
+            fs::create_directory(path);
+        else
+            dir.Write(c.name, "leftover");
+        if (what == "old, another user's" && canChown)
+            ASSERT_EQ(::lchown(path.c_str(), nobody, nogroup), 0);
+        if (what == "old, still locked by its writer") {
+            lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+        }
+        if (what != "fresh")
+            Age(path, old);
+    }
+
+    bool made = false;
+    const SafeWriteResult result = SaveWithSafetyCopy(target, "after", made);
+    ASSERT_TRUE(result.ok) << result.error;
+    ::close(lockFd);
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "old, another user's" && !canChown)
+            continue;
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir.Path() / c.name)), !c.removed) << c.name << ": " << c.what;
+    }
+    EXPECT_EQ(ReadAll(outside), "precious");
+    EXPECT_EQ(ReadAll(target), "after");
+    EXPECT_EQ(ReadAll(dir.Path() / "costume.sav.bak"), "before");
+}
+
+TEST(SafeWriteKeeps, AFolderThatAllowsNoNewFileIsNamedAsTheReason)
+{
+    TempDir dir;
+    const fs::path folder = dir.Path() / "profile";
+    const fs::path target = dir.Write("profile/costume.sav", "the game's");
+    // Permissions do not stop root; the immutable flag does.
+    const bool immutable = ::geteuid() == 0 && SetImmutable(folder, true);
+    if (!immutable)
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool refuses = ::open((folder / "probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) < 0;
+    if (!refuses) {
+        fs::remove(folder / "probe");
+        GTEST_SKIP() << "cannot make a folder refuse new files here";
+    }
+    ASSERT_EQ(::access(target.c_str(), W_OK), 0) << "the file itself stays writable";
+
+    bool made = false;
+    const SafeWriteResult result = SaveWithSafetyCopy(target, "the editor's", made);
+    if (immutable)
+        SetImmutable(folder, false);
+    else
+        fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.replaced);
+    EXPECT_TRUE(result.folderRefused);
+    EXPECT_NE(result.error.find("The folder does not allow creating files"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("The file was left unchanged."), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.find("safety copy"), std::string::npos) << result.error;
+    EXPECT_EQ(ReadAll(target), "the game's");
+    EXPECT_FALSE(made);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+} // namespace

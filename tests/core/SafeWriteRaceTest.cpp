@@ -1,0 +1,238 @@
+// The game writes costume.sav whenever it likes, also while the editor saves.
+// The writer must remember what it wrote (not what is at the path a moment
+// later), and give its caller a last look just before the rename.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/editing/DocumentState.h"
+#include "core/editing/ReplaceConsent.h"
+#include "core/files/SaveBackup.h"
+#include "core/files/TemporaryFile.h"
+#include "support/Fixtures.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Pattern(std::size_t size, char seed)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(seed + i % 53 + i / 4099 % 7);
+    return bytes;
+}
+
+// The names of the writer's temporary files for `target` now in its folder.
+std::vector<fs::path> Temporaries(const fs::path& target)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(target.parent_path()))
+        if (IsTemporaryNameOf(entry.path().filename().string(), target.filename().string()))
+            found.push_back(entry.path());
+    return found;
+}
+
+TEST(SafeWriteStamp, IsTheStampOfTheFileWhenNothingElseWrote)
+{
+    TempDir dir;
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(64), std::size_t(1000),
+                                   (std::size_t(1) << 20) + 45, (std::size_t(3) << 20) + 64}) {
+        SCOPED_TRACE(size);
+        const fs::path target = dir.Write("costume.sav", "old");
+        const std::string bytes = Pattern(size, 'a');
+        const SafeWriteResult written = WriteFileSafely(target, bytes);
+        ASSERT_TRUE(written.ok) << written.error;
+        EXPECT_TRUE(written.stamp.present);
+        EXPECT_EQ(written.stamp, TakeFileStamp(target));
+
+        bool made = false;
+        const SafeWriteResult saved = SaveWithSafetyCopy(target, bytes + "x", made);
+        ASSERT_TRUE(saved.ok) << saved.error;
+        EXPECT_EQ(saved.stamp, TakeFileStamp(target)) << "not the safety copy's";
+    }
+}
+
+// The game writes over the file the moment the writer's rename returns,
+// keeping size and time: only the content tells its bytes from the editor's.
+// Driven by the preloaded library in the writer's own process.
+TEST(SafeWriteStamp, AGameWriteRightAfterTheRenameIsAChangeAtTheNextSave)
+{
+    for (const std::size_t size : {std::size_t(100), std::size_t(2) << 20}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        const fs::path target = dir.Write("costume.sav", Pattern(size / 2, 'o'));
+        const fs::path ours = dir.Write("input/ours", Pattern(size, 'e'));
+        const fs::path game = dir.Write("input/game", Pattern(size, 'g'));
+        const fs::path report = dir.Path() / "input/report";
+
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e);
+        env.push_back(std::string("LD_PRELOAD=") + FAULT_LIBRARY);
+        env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+        env.push_back("GAME_WRITE_AFTER_RENAME=" + game.string());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = {SAFE_WRITE_TOOL, target.string(), ours.string()};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, SAFE_WRITE_TOOL, &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(report);
+        ASSERT_TRUE(ReadAll(target) == ReadAll(game)) << "the game's write did not happen";
+
+        // What the writer said it wrote.
+        const std::string text = ReadAll(report);
+        const std::size_t at = text.find("stamp=");
+        ASSERT_NE(at, std::string::npos) << text;
+        std::istringstream fields(text.substr(at + 6));
+        FileStamp written;
+        fields >> written.present >> written.size >> written.modifiedNanoseconds >> written.contentHash;
+        ASSERT_TRUE(fields) << text;
+
+        const FileStamp now = TakeFileStamp(target);
+        ASSERT_EQ(now.size, written.size);
+        ASSERT_EQ(now.modifiedNanoseconds, written.modifiedNanoseconds);
+        DocumentState state;
+        state.MatchesFile(written);
+        EXPECT_TRUE(state.ChangedOnDisk(now)) << "the game's bytes taken for the editor's";
+        int asked = 0;
+        ReplaceConsent consent(target, written, [&] { return ++asked, false; });
+        EXPECT_FALSE(consent.Check());
+        EXPECT_EQ(asked, 1);
+    }
+}
+
+// The last look before the rename: the new file is complete beside the old
+// one, the old one is still in place, and the caller may still say no.
+TEST(SafeWriteRace, TheCheckBeforeTheRenameDecides)
+{
+    struct Case
+    {
+        const char* what;
+        bool gameWritesMeanwhile;
+        bool answer;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"agreed", false, true, "new"},
+        {"declined", false, false, "old"},
+        {"the game wrote, declined", true, false, "game"},
+        {"the game wrote, agreed", true, true, "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path target = dir.Write("costume.sav", "old");
+        int calls = 0;
+        SafeWriteOptions options;
+        options.beforeReplace = [&] {
+            ++calls;
+            const std::vector<fs::path> temporaries = Temporaries(target);
+            EXPECT_EQ(temporaries.size(), 1u);
+            if (!temporaries.empty())
+                EXPECT_EQ(ReadAll(temporaries.front()), "new");
+            EXPECT_EQ(ReadAll(target), "old");
+            if (c.gameWritesMeanwhile)
+                dir.Write("costume.sav", "game");
+            return c.answer;
+        };
+        const SafeWriteResult result = WriteFileSafely(target, "new", options);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(result.ok, c.answer);
+        EXPECT_EQ(result.replaced, c.answer);
+        EXPECT_EQ(result.cancelled, !c.answer);
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(ReadAll(target), c.expected);
+        EXPECT_TRUE(Temporaries(target).empty());
+    }
+
+    // A check that throws leaves everything as it was, and no temporary file.
+    TempDir dir;
+    const fs::path target = dir.Write("costume.sav", "old");
+    SafeWriteOptions throwing;
+    throwing.beforeReplace = []() -> bool { throw std::runtime_error("asked too much"); };
+    EXPECT_THROW(WriteFileSafely(target, "new", throwing), std::runtime_error);
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_TRUE(Temporaries(target).empty());
+
+    // A declined save makes the safety copy again next time, of what is
+    // there then: it always holds what the first replacing save replaced.
+    bool made = false;
+    SafeWriteOptions declining;
+    declining.beforeReplace = [] { return false; };
+    EXPECT_TRUE(SaveWithSafetyCopy(target, "new", made, declining).cancelled);
+    EXPECT_FALSE(made);
+    dir.Write("costume.sav", "game");
+    ASSERT_TRUE(SaveWithSafetyCopy(target, "new", made).ok);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(ReadAll(dir.Path() / "costume.sav.bak"), "game");
+}
+
+TEST(SafeWriteRace, ConsentAsksOnlyForAVersionNotYetAgreedTo)
+{
+    TempDir dir;
+    const fs::path file = dir.Write("costume.sav", "opened");
+    const FileStamp opened = TakeFileStamp(file);
+    std::vector<bool> answers;
+    int asked = 0;
+    std::function<void()> whileAsking;
+    ReplaceConsent consent(file, opened, [&] {
+        ++asked;
+        if (whileAsking)
+            whileAsking();
+        const bool answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    EXPECT_TRUE(consent.Check());
+    EXPECT_EQ(asked, 0) << "unchanged";
+
+    dir.Write("costume.sav", "game 1");
+    answers = {false};
+    EXPECT_FALSE(consent.Check());
+    EXPECT_EQ(asked, 1);
+    answers = {true};
+    EXPECT_TRUE(consent.Check());
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(consent.Check()) << "agreed once for this version";
+    EXPECT_EQ(asked, 2);
+
+    // The game writes again while the question is open: asked again.
+    dir.Write("costume.sav", "game 2");
+    whileAsking = [&] {
+        whileAsking = nullptr;
+        dir.Write("costume.sav", "game 3");
+    };
+    answers = {true, true};
+    EXPECT_TRUE(consent.Check());
+    EXPECT_EQ(asked, 4);
+
+    // Nothing there: nothing to lose, nothing asked.
+    fs::remove(file);
+    EXPECT_TRUE(consent.Check());
+    EXPECT_EQ(asked, 4);
+}
+
+} // namespace
