@@ -1,0 +1,231 @@
+// costume-tool writes only where the user said: never through a link planted
+// in the picture folder, never over a save file the user may not write, and
+// without taking a save file away from its owner.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Commands.h"
+#include "support/Fixtures.h"
+
+extern char** environ;
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun Tool(const std::vector<std::string>& args, const ToolOptions& options = {})
+{
+    std::ostringstream out, err;
+    const int status = RunCostumeTool(args, out, err, options);
+    return {status, out.str(), err.str()};
+}
+
+// Runs costume-tool as the user "nobody"; stdout and stderr go to `report`.
+int ToolAsNobody(const std::vector<std::string>& args, const fs::path& report)
+{
+    std::vector<std::string> all = {"/usr/sbin/runuser", "-u", "nobody", "--", COSTUME_TOOL_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool CanRunAsNobody(uid_t& uid, gid_t& gid)
+{
+    const passwd* user = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !user || ::access("/usr/sbin/runuser", X_OK) != 0)
+        return false;
+    uid = user->pw_uid;
+    gid = user->pw_gid;
+    return true;
+}
+
+// Every entry below a folder, links as "-> target", to see what changed.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink())
+            entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            entries[name] = ReadAll(entry.path());
+        else
+            entries[name] = "<folder>";
+    }
+    return entries;
+}
+
+const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
+
+std::string SaveText()
+{
+    return SaveFileText(InnerDocument(
+        {{"Player000", CostumeRecord({{"characterKind", 2}}, true, QuadrantPngBase64(2, 2, kRed, kBlue, kRed, kBlue))}}));
+}
+
+} // namespace
+
+TEST(CostumeToolLinks, NothingOutsideTheFolderIsEverWritten)
+{
+    struct Case
+    {
+        const char* what;
+        const char* link; // where the link at DIR/Player000.png points, relative to DIR
+        bool planted;     // made between the tool's check and its write
+    };
+    const Case cases[] = {
+        {"a link to a file outside", "../outside/precious.txt", false},
+        {"a link to nothing outside", "../outside/new.txt", false},
+        {"a link to a file outside, planted", "../outside/precious.txt", true},
+        {"a link to nothing outside, planted", "../outside/new.txt", true},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"export-all", "export"}) {
+            for (const bool force : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + command + (force ? " --force" : ""));
+                TempDir dir;
+                const fs::path save = dir.Write("costume.sav", SaveText());
+                const fs::path folder = dir.Path() / "pictures";
+                const fs::path picture = folder / "Player000.png";
+                dir.Write("outside/precious.txt", "precious");
+                fs::create_directory(folder);
+                if (!c.planted)
+                    fs::create_symlink(c.link, picture);
+                const auto outsideBefore = Snapshot(dir.Path() / "outside");
+
+                ToolOptions options;
+                int hooks = 0;
+                options.beforePlacingPicture = [&](const std::string& path) {
+                    ++hooks;
+                    EXPECT_EQ(path, picture.string());
+                    if (c.planted)
+                        fs::create_symlink(c.link, picture);
+                };
+                std::vector<std::string> args = {command};
+                if (force)
+                    args.push_back("--force");
+                args.push_back(save.string());
+                if (std::string(command) == "export")
+                    args.insert(args.end(), {"Player000", picture.string()});
+                else
+                    args.push_back(folder.string());
+                const ToolRun run = Tool(args, options);
+
+                EXPECT_EQ(Snapshot(dir.Path() / "outside"), outsideBefore);
+                EXPECT_FALSE(fs::exists(dir.Path() / "outside/new.txt"));
+                EXPECT_EQ(ReadAll(dir.Path() / "costume.sav"), SaveText());
+                if (force) {
+                    // The link itself is replaced by the picture.
+                    EXPECT_EQ(run.status, kExitOk) << run.err;
+                    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(picture)));
+                    EXPECT_EQ(ReadAll(picture).substr(1, 3), "PNG");
+                } else {
+                    EXPECT_EQ(run.status, kExitFailed);
+                    EXPECT_NE(run.err.find("exists"), std::string::npos) << run.err;
+                    EXPECT_TRUE(fs::is_symlink(picture));
+                    EXPECT_EQ(fs::read_symlink(picture), c.link);
+                }
+                // Nothing else in the folder: no temporary file left behind.
+                EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+                EXPECT_EQ(hooks, c.planted || force ? 1 : 0);
+            }
+        }
+    }
+}
+
+TEST(CostumeToolImport, AFileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten)
+{
+    uid_t uid;
+    gid_t gid;
+    if (!CanRunAsNobody(uid, gid))
+        GTEST_SKIP() << "needs root, runuser and the user nobody";
+    TempDir dir;
+    const fs::path save = dir.Write("player/costume.sav", SaveText());
+    const fs::path picture = dir.Path() / "player/look.png";
+    ASSERT_EQ(Tool({"export", save.string(), "Player000", picture.string()}).status, kExitOk);
+    // The player's own folder and file; the file made read-only.
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    for (const fs::path& path : {save.parent_path(), save, picture})
+        ASSERT_EQ(::chown(path.c_str(), uid, gid), 0);
+    fs::permissions(save, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto before = Snapshot(save.parent_path());
+
+    const fs::path report = dir.Path() / "report";
+    const int status = ToolAsNobody({"import", save.string(), "Player000", picture.string()}, report);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1);
+    EXPECT_NE(ReadAll(report).find("Access Denied"), std::string::npos) << ReadAll(report);
+    EXPECT_EQ(Snapshot(save.parent_path()), before) << "no .bak, no temporary file, the file byte-identical";
+}
+
+TEST(CostumeToolImport, KeepsTheOwnerOfTheSaveFile)
+{
+    uid_t uid;
+    gid_t gid;
+    if (!CanRunAsNobody(uid, gid))
+        GTEST_SKIP() << "needs root, runuser and the user nobody";
+    TempDir dir;
+    const fs::path save = dir.Write("costume.sav", SaveText());
+    const fs::path picture = dir.Path() / "look.png";
+    ASSERT_EQ(Tool({"export", save.string(), "Player000", picture.string()}).status, kExitOk);
+
+    // Root imports into the player's file: it stays the player's.
+    ASSERT_EQ(::chown(save.c_str(), uid, gid), 0);
+    ASSERT_EQ(::chmod(save.c_str(), 0600), 0);
+    ToolRun run = Tool({"import", save.string(), "Player000", picture.string()});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    struct stat info {};
+    ASSERT_EQ(::stat(save.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, uid);
+    EXPECT_EQ(info.st_gid, gid);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    // The player imports into root's file that all may write: it cannot stay
+    // root's, and the tool says so.
+    ASSERT_EQ(::chown(save.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(save.c_str(), 0666), 0);
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::permissions(picture, fs::perms::owner_read | fs::perms::others_read);
+    const fs::path report = dir.Path() / "report";
+    const int status = ToolAsNobody({"import", save.string(), "Player000", picture.string()}, report);
+    EXPECT_EQ(status, 0) << ReadAll(report);
+    EXPECT_NE(ReadAll(report).find("but the file now belongs to nobody:"), std::string::npos) << ReadAll(report);
+}
