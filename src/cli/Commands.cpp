@@ -162,6 +162,7 @@ const std::vector<Command>& Commands()
          "-2, -3, ... Prints one line per picture: file name, tab, slot name.\n"
          "Nothing is written when a picture is already there or a slot cannot be\n"
          "exported (no thumbnail, no boolean allowR15Mode, ...).\n"
+         "Links in DIR are never followed: --force replaces a link itself.\n"
          "\n"
          "  --force        replace pictures that already exist\n"
          "  --skip-broken  export the other slots, report the ones left out, and\n"
@@ -173,6 +174,8 @@ const std::vector<Command>& Commands()
          "picture's, other members of the slot stay. The save file is then written\n"
          "safely, after its previous content has been copied to FILE.bak. Slot\n"
          "names are kept as they are. Nothing is written when anything fails.\n"
+         "A FILE that this user may not write is refused (Access Denied), and\n"
+         "FILE keeps its owner and group where this user may set them.\n"
          "SLOT is the slot's exact name, or its name as list shows it.\n",
          {}, 3, RunImport},
     };
