@@ -138,7 +138,7 @@ TEST(SafeWriteKeeps, AnOwnerThatCannotBeKeptIsReported)
     EXPECT_EQ(Status(target).st_uid, uid);
     const std::string root = ::getgrgid(0) ? ::getgrgid(0)->gr_name : "0";
     EXPECT_NE(ReadAll(report).find("notice=the file now belongs to nobody:" + std::string(::getgrgid(gid)->gr_name) +
-                                   " instead of root:" + root),
+                                   " (was root:" + root + ")"),
               std::string::npos)
         << ReadAll(report);
 }

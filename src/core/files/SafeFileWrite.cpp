@@ -83,8 +83,8 @@ std::string KeepOwner(int fd, const struct stat& old)
         ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
         return std::string();
-    return "the file now belongs to " + UserName(now.st_uid) + ":" + GroupName(now.st_gid) + " instead of " +
-           UserName(old.st_uid) + ":" + GroupName(old.st_gid) + " (this user may not give it back)";
+    return "the file now belongs to " + UserName(now.st_uid) + ":" + GroupName(now.st_gid) + " (was " +
+           UserName(old.st_uid) + ":" + GroupName(old.st_gid) + ")";
 }
 
 // What the replacement keeps of the file it replaces.
