@@ -108,9 +108,9 @@ SafeWriteResult CannotCreate(int error, bool replacing)
     SafeWriteResult result;
     if (error == EACCES || error == EPERM || error == EROFS) {
         result.folderRefused = true;
-        result.error = std::string("The folder does not allow creating files (") + std::strerror(error) +
-                       "), and saving needs a new file beside the old one. " +
-                       (replacing ? "The file was left unchanged." : "Nothing was written.");
+        result.error = std::string("The folder does not allow creating files (") + std::strerror(error) + ")" +
+                       (replacing ? ", and saving needs a new file beside the old one. The file was left unchanged."
+                                  : ". Nothing was written.");
     } else {
         result.error = SystemError("Cannot create a file in the folder", error);
     }
