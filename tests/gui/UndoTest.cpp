@@ -5,6 +5,7 @@
 #include <wx/weakref.h>
 
 #include "gui/SlotListKeys.h"
+#include "core/picture/CostumePicture.h"
 
 using nlohmann::json;
 
@@ -233,6 +234,80 @@ TEST_F(UndoKeysTest, CtrlZInTheValueBoxUndoesTypingNotASlotStep)
     EXPECT_EQ(SizeOfFirst(), 10);
     EXPECT_FALSE(ui.HasChanges());
     EXPECT_EQ(ui.ShownSlotKey(), "Player000");
+}
+
+} // namespace
+
+namespace {
+
+// Overwrite and Transfer through the window's own commands, each undone and redone.
+class UndoCommandsTest : public UndoKeysTest
+{
+protected:
+    std::string Dump() const { return Access().Document().dictionary.dump(); }
+    wxString WriteFile(const std::string& name, const std::string& bytes) const
+    {
+        return wxString::FromUTF8(m_dir.Write(name, bytes).u8string());
+    }
+};
+
+TEST_F(UndoCommandsTest, OverwriteAndTransferComeBackExactly)
+{
+    const auto ui = Access();
+    const std::string opened = Dump();
+
+    // Overwrite the second slot from a picture.
+    const json pictured = CostumeRecord({{"characterKind", 5}, {"hat", 2}}, false);
+    std::string picture;
+    std::string error;
+    ASSERT_TRUE(BuildCostumePicture(QuadrantPng(4, 4, {9, 9, 9, 255}, {9, 9, 9, 255}, {9, 9, 9, 255}, {9, 9, 9, 255}),
+                                    pictured, picture, error))
+        << error;
+    ui.SelectSlot(1);
+    {
+        FileDialogAnswers answers({WriteFile("hat.png", picture)});
+        ui.Press(ui.Overwrite());
+    }
+    const std::string overwritten = Dump();
+    ASSERT_NE(overwritten, opened);
+    EXPECT_EQ(MenuText(ID_UNDO_STEP), "Undo Overwrite Costume");
+    ui.SelectSlot(2);
+    ui.Command(ID_UNDO_STEP);
+    EXPECT_EQ(Dump(), opened);
+    EXPECT_EQ(ui.ShownSlotKey(), "Player001") << "the slot the step changed is shown";
+    EXPECT_EQ(ui.SlotList()->GetSelection(), 1);
+    EXPECT_FALSE(ui.HasChanges());
+    ui.Command(ID_REDO_STEP);
+    EXPECT_EQ(Dump(), overwritten);
+    EXPECT_TRUE(ui.HasChanges());
+    ui.Command(ID_UNDO_STEP);
+
+    // Transfer a slot from an import file before the selected one.
+    {
+        FileDialogAnswers answers({WriteFile("import.sav", SaveFileText(InnerDocument({{"x", Record(4, 40, {1, 2, 3, 255})}})))});
+        ui.Press(ui.OpenImport());
+    }
+    ui.SelectImportSlot(0);
+    ui.SelectSlot(1);
+    ui.Press(ui.Transfer());
+    const std::vector<std::string> transferred = {"Player000", "Import001", "Player001", "Player002"};
+    ASSERT_EQ(Keys(), transferred);
+    const std::string withImport = Dump();
+    EXPECT_EQ(ui.SlotCounter(), 1u);
+    EXPECT_EQ(MenuText(ID_UNDO_STEP), "Undo Transfer Slot");
+    ui.Command(ID_UNDO_STEP);
+    EXPECT_EQ(Keys(), kOpened);
+    EXPECT_EQ(Dump(), opened);
+    EXPECT_EQ(ui.SlotCounter(), 0u);
+    EXPECT_EQ(ui.ShownSlotKey(), "Player001") << "the slot the transfer went before";
+    EXPECT_FALSE(ui.HasChanges());
+    ui.Command(ID_REDO_STEP);
+    EXPECT_EQ(Keys(), transferred);
+    EXPECT_EQ(Dump(), withImport);
+    EXPECT_EQ(ui.SlotCounter(), 1u);
+    EXPECT_EQ(ui.ShownSlotKey(), "Import001");
+    EXPECT_EQ(MenuText(ID_REDO_STEP), "Redo");
+    EXPECT_FALSE(MenuEnabled(ID_REDO_STEP));
 }
 
 } // namespace
