@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <wx/arrstr.h>
@@ -13,6 +14,7 @@
 #include "core/editing/DroppedFiles.h"
 #include "core/files/SafeFileWrite.h"
 #include "core/editing/ValueKind.h"
+#include "core/history/EditHistory.h"
 
 class wxBoxSizer;
 class wxButton;
@@ -36,6 +38,8 @@ enum
     ID_MOVE_SLOT_DOWN = 1001,
     ID_ADD_SLOT = 1010,
     ID_DELETE_SLOT = 1011,
+    ID_UNDO_STEP = 1100,
+    ID_REDO_STEP = 1101,
 };
 
 inline constexpr const char* kWindowTitle = "Velda Costume Manager / Editor Ver. 0.3a";
@@ -77,9 +81,13 @@ public:
     void TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainData, wxListBox* importList,
                       wxListBox* mainList, int importIndex, int mainIndex);
 
-    // Unsaved changes (document/MainFrameDocumentState.cpp). Every command
-    // that changes the main document calls MarkChanged once it has.
+    // Unsaved changes (document/MainFrameDocumentState.cpp). A change that
+    // is not in the edit history: no state it holds matches the file any more.
     void MarkChanged();
+    // Every change to the main document, a command's or an undo's, ends here
+    // (MainFrameUndo.cpp): the unsaved-changes state follows the history and
+    // the Edit menu names what it can take back.
+    void AfterMainDocumentChanged();
 
     // A drop of files onto `place` (app/MainFrameDrop.cpp): acts like the
     // command it stands for, later, once the drop itself has finished. False
@@ -132,6 +140,21 @@ private:
     void OnMoveSlotDown(wxCommandEvent& event);
     // Ctrl+Up and Ctrl+Down while the slot list has the focus.
     void OnSlotListKey(wxKeyEvent& event);
+    // After the last slot went: nothing is shown, Add stays usable.
+    void ShowNoSlot(wxListBox* list);
+
+    // Undo and Redo (MainFrameUndo.cpp).
+    void SetUpUndo();
+    void UpdateEditMenu();
+    // Applies a change to a document and its list; one of the main document
+    // goes into the history. Returns the row to select. Throws, changing
+    // nothing, when the change does not apply.
+    std::size_t ChangeDocument(CostumeSaveData* data, wxListBox* list, std::unique_ptr<EditStep> step);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void StepThroughHistory(bool redo);
+    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in a text field act on its text.
+    void OnUndoKey(wxKeyEvent& event);
 
     // Editing values (view/MainFrameEdit.cpp).
     void OnParameterSelected(wxTreeEvent& event);
@@ -150,6 +173,7 @@ private:
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
     wxMenu* m_slotMenu = nullptr;
+    wxMenu* m_editMenu = nullptr;
     wxBoxSizer* m_mainSizer = nullptr;
     wxBoxSizer* m_slotColumnSizer = nullptr;
     wxPanel* m_thumbnailPanel = nullptr;
@@ -206,4 +230,6 @@ private:
 
     // Whether the main document holds unsaved changes, and its file's stamp.
     DocumentState m_documentState;
+    // The steps that changed the main document since it was opened.
+    EditHistory m_history;
 };

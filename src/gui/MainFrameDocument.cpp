@@ -69,6 +69,9 @@ void MainFrame::OpenMainFile(const wxString& path)
     if (!LoadCostumeFile(&m_costumeData, m_costumeSlotList, path, &stamp))
         m_fileMenu->Enable(wxID_SAVE, false);
     m_documentState.MatchesFile(stamp);
+    // A new document starts without a history.
+    m_history.Clear();
+    UpdateEditMenu();
 }
 
 void MainFrame::LoadDefaultCostumeFile()

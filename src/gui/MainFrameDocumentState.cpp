@@ -19,7 +19,8 @@ wxString FileNameForMessage(const wxString& path)
 
 void MainFrame::MarkChanged()
 {
-    m_documentState.MarkChanged();
+    m_history.ForgetSaved();
+    AfterMainDocumentChanged();
 }
 
 void MainFrame::MarkSaved(const SafeWriteResult& result)
@@ -34,6 +35,11 @@ void MainFrame::MarkSaved(const SafeWriteResult& result)
     // changes still count as unsaved.
     if (!result.ok && changes)
         m_documentState.MarkChanged();
+    // Undo and Redo measure the unsaved changes from this state.
+    if (result.ok)
+        m_history.MarkSaved();
+    else if (changes)
+        m_history.ForgetSaved();
 }
 
 bool MainFrame::AskToSaveChanges()

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/listbox.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/valtext.h>
@@ -100,14 +101,19 @@ void MainFrame::OnValueEntered(wxCommandEvent&)
 
     try {
         nlohmann::json& parameters = m_costumeData.dictionary.at(m_shownSlotKey).at("costumeParameter");
-        nlohmann::json& node = FindParameterNode(parameters, ParentKeys(m_parameterTree, item));
+        std::vector<std::string> path = ParentKeys(m_parameterTree, item);
+        nlohmann::json& node = FindParameterNode(parameters, path);
         const wxString text = m_valueText->GetValue();
-        const std::optional<nlohmann::json> value =
-            EnteredValue(node, m_valueKind, ToUtf8(m_valueString), ToUtf8(text));
+        std::optional<nlohmann::json> value = EnteredValue(node, m_valueKind, ToUtf8(m_valueString), ToUtf8(text));
         if (!value)
             return;
-        node = *value;
-        MarkChanged();
+        // The history finds the value from the record down; `node` stays where it is.
+        path.insert(path.begin(), "costumeParameter");
+        const int row = m_costumeSlotList->GetSelection();
+        ChangeDocument(&m_costumeData, m_costumeSlotList,
+                       MakeReplaceValueStep(kEditValueStep, m_shownSlotKey,
+                                            row == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(row),
+                                            std::move(path), std::move(*value)));
         // From here on the box's text stands for the stored value.
         m_valueString = text;
         m_parameterTree->SetItemText(item, FromUtf8(EditedLabel(node)));

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/listbox.h>
 #include <wx/log.h>
 
 #include "gui/ExceptionMessage.h"
@@ -54,8 +55,14 @@ void MainFrame::OverwriteShownSlotFromFile(const wxString& path)
             ShowPictureError(this, FromUtf8Lossy(error));
             return;
         }
-        ApplyCostumePicture(dictionary.at(m_shownSlotKey), std::move(texts));
-        MarkChanged();
+        // The history keeps the record as it was; the new one replaces it whole.
+        nlohmann::json record = dictionary.at(m_shownSlotKey);
+        ApplyCostumePicture(record, std::move(texts));
+        const int row = m_costumeSlotList->GetSelection();
+        ChangeDocument(&m_costumeData, m_costumeSlotList,
+                       MakeReplaceValueStep(kOverwriteStep, m_shownSlotKey,
+                                            row == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(row), {},
+                                            std::move(record)));
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
         return;

@@ -33,13 +33,15 @@ bool MainFrame::AddSlot(CostumeSaveData* data, wxListBox* list, int position)
         // The counter moves only once the name is certain to be used.
         std::uint32_t counter = m_slotNameCounter;
         const std::string name = NextFreeSlotName("NewSlot", counter, data->dictionary);
-        nlohmann::json& record = data->dictionary[name];
+        nlohmann::json record;
         record["allowR15Mode"] = true;
         record["costumeParameter"]["characterKind"] = 0;
-        m_slotNameCounter = counter;
         const int count = static_cast<int>(list->GetCount());
-        InsertSlotKey(list, position < 0 ? 0 : position > count ? count : position, name);
-        MarkChanged();
+        const int at = position < 0 ? 0 : position > count ? count : position;
+        // Undone, the slot the new one followed is selected again.
+        ChangeDocument(data, list,
+                       MakeInsertSlotStep(kAddSlotStep, name, static_cast<std::size_t>(at), std::move(record),
+                                          counter, static_cast<std::size_t>(at > 0 ? at - 1 : 0)));
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
         return false;
@@ -65,14 +67,18 @@ void MainFrame::DeleteSlot(CostumeSaveData* data, wxListBox* list, int index)
 {
     if (list->IsEmpty() || index < 0 || static_cast<unsigned>(index) >= list->GetCount())
         return;
-    const std::string key = SlotKeyAt(list, index);
-    if (data->dictionary.is_object())
-        data->dictionary.erase(key);
-    list->Delete(static_cast<unsigned>(index));
-    MarkChanged();
-    if (!list->IsEmpty())
+    try {
+        ChangeDocument(data, list, MakeDeleteSlotStep(SlotKeyAt(list, index), static_cast<std::size_t>(index)));
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
         return;
+    }
+    if (list->IsEmpty())
+        ShowNoSlot(list);
+}
 
+void MainFrame::ShowNoSlot(wxListBox* list)
+{
     // Nothing is shown any more. The slot commands stay usable, so that Add
     // can start the list again.
     ClearThumbnail();
@@ -124,7 +130,12 @@ void MainFrame::MoveSlot(wxListBox* list, int step)
     const int target = selection + step;
     if (target < 0 || target >= static_cast<int>(list->GetCount()))
         return;
-    SwapSlotEntries(list, selection, target);
-    MarkChanged();
+    try {
+        ChangeDocument(&m_costumeData, list,
+                       MakeMoveSlotStep(static_cast<std::size_t>(selection), static_cast<std::size_t>(target)));
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+        return;
+    }
     SelectListRow(list, target);
 }

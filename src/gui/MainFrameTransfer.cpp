@@ -148,18 +148,16 @@ void MainFrame::TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainD
     NormaliseCharacterKind(record);
     std::uint32_t counter = m_slotNameCounter;
     const std::string name = NextFreeSlotName("Import", counter, mainData->dictionary);
-    mainData->dictionary[name] = std::move(record);
-    m_slotNameCounter = counter;
-    MarkChanged();
 
     // With nothing selected the new entry goes to the end, as Add puts it.
+    // Undone, the slot it went before is selected again.
     const int count = static_cast<int>(mainList->GetCount());
-    if (count == 0) {
-        InsertSlotKey(mainList, 0, name);
+    const int at = count == 0 || mainIndex < 0 || mainIndex > count ? count : mainIndex;
+    ChangeDocument(mainData, mainList,
+                   MakeInsertSlotStep(kTransferStep, name, static_cast<std::size_t>(at), std::move(record), counter,
+                                      static_cast<std::size_t>(at)));
+    if (count == 0)
         SelectListRow(mainList, 0);
-    } else {
-        InsertSlotKey(mainList, mainIndex < 0 || mainIndex > count ? count : mainIndex, name);
-    }
 
     importList->Delete(static_cast<unsigned>(importIndex));
     const int left = static_cast<int>(importList->GetCount());

@@ -123,6 +123,8 @@ struct MainFrameTestAccess
     bool BackupMade() const { return frame.m_backupMade; }
     CostumeSaveData& MutableDocument() const { return frame.m_costumeData; }
     std::uint32_t SlotCounter() const { return frame.m_slotNameCounter; }
+    wxMenu* EditMenu() const { return frame.m_editMenu; }
+    const EditHistory& History() const { return frame.m_history; }
 
     bool SaveEnabled() const { return frame.m_fileMenu->IsEnabled(wxID_SAVE); }
     bool HasChanges() const { return frame.m_documentState.HasChanges(); }

@@ -66,9 +66,10 @@ TEST_F(FrameTest, ControlsMenusAndFontAreAsDesigned)
     EXPECT_TRUE(ui.Tree()->HasFlag(wxTR_HIDE_ROOT));
 
     wxMenuBar* bar = m_frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
     EXPECT_EQ(bar->GetMenuLabel(0), "   File   ");
-    EXPECT_EQ(bar->GetMenuLabel(1), "   Costume Slot   ");
+    EXPECT_EQ(bar->GetMenuLabel(1), "   Edit   ");
+    EXPECT_EQ(bar->GetMenuLabel(2), "   Costume Slot   ");
     EXPECT_EQ(ui.FileMenu()->GetMenuItemCount(), 2u);
     EXPECT_EQ(ui.FileMenu()->FindItem(wxID_OPEN)->GetHelp(), "Open an existing document");
     EXPECT_EQ(ui.FileMenu()->FindItem(wxID_SAVE)->GetHelp(), "Save current document");
@@ -144,10 +145,14 @@ TEST_F(FrameTest, LayoutPlacesThumbnailListButtonsAndNotebook)
     EXPECT_EQ(ui.ImportThumbnail()->GetSize(), wxSize(200, 320));
     EXPECT_EQ(ui.SlotList()->GetSize().y, listHeight + 300);
 
-    // A column narrower than the thumbnail shrinks it in its 5:8 shape.
+    // A column narrower than the thumbnail shrinks it in its 5:8 shape. The
+    // menu bar is as wide as its titles and would keep the window wider.
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    m_frame->SetMenuBar(nullptr); // detaches without deleting it
     m_frame->SetClientSize(150, 800);
     PumpEvents();
     const wxSize narrow = ui.Thumbnail()->GetSize();
+    m_frame->SetMenuBar(bar);
     EXPECT_LT(narrow.x, 200);
     EXPECT_NEAR(narrow.y, narrow.x * 8 / 5.0, 1.0);
 }

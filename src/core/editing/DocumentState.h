@@ -13,6 +13,9 @@ public:
     // An edit, add, delete, move, transfer or overwrite.
     void MarkChanged() { m_changed = true; }
     bool HasChanges() const { return m_changed; }
+    // Undo and Redo bring the document back to the state its file holds, or
+    // away from it: the edit history knows which.
+    void SetChanged(bool changed) { m_changed = changed; }
 
     // The document now matches its file, as stamped just before it was read
     // or just after it was written.

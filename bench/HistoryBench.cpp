@@ -1,0 +1,83 @@
+// The memory the edit history holds after 100 Overwrites, each on another
+// slot of a save file, done the way the window does them: read the picture,
+// store its texts in a copy of the record, hand the copy to the history.
+// Prints one JSON line: the history's own count of its bytes, how much the
+// process grew, the document's size for comparison, and the time per step.
+//
+//   costume_bench_history FILE [STEPS]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/files/FileBytes.h"
+#include "core/history/EditHistory.h"
+#include "core/picture/Base64.h"
+#include "core/picture/CostumePicture.h"
+#include "core/savefile/SaveFile.h"
+
+#include "ProcessMemory.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FILE [STEPS]\n", argv[0]);
+        return 2;
+    }
+    const int steps = argc > 2 ? std::atoi(argv[2]) : 100;
+    std::string text;
+    std::string why;
+    if (!ReadFileBytes(argv[1], text, &why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
+    CostumeSaveData data = DecodeCostumeSaveData(ParseJsonText(std::move(text)));
+    KeyVectorOrder order(SlotNames(data.dictionary));
+    std::uint32_t counter = 0;
+    MainDocument document{data, order, counter};
+    if (order.Count() == 0)
+        return 1;
+
+    // One picture, made from the middle slot, overwrites every other slot in turn.
+    const nlohmann::json& model = data.dictionary.at(order.KeyAt(order.Count() / 2));
+    const std::optional<std::string> base =
+        DecodeBase64(model.at("base64ThumbnailImage").get_ref<const std::string&>());
+    if (!base) {
+        std::fprintf(stderr, "no thumbnail to build a picture from\n");
+        return 1;
+    }
+    std::string picture;
+    std::string error;
+    if (!BuildCostumePicture(*base, model, picture, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+
+    EditHistory history;
+    const long before = StatusKiB("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i) {
+        const std::size_t row = (static_cast<std::size_t>(i) * 7) % order.Count();
+        const std::string key = order.KeyAt(row);
+        CostumePictureTexts texts;
+        if (!ReadCostumePicture(picture, texts, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        nlohmann::json record = data.dictionary.at(key);
+        ApplyCostumePicture(record, std::move(texts));
+        history.Do(document, MakeReplaceValueStep(kOverwriteStep, key, row, {}, std::move(record)));
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const long grown = StatusKiB("VmRSS") - before;
+
+    std::printf("{\"slots\":%zu,\"overwrites\":%d,\"history_steps\":%zu,\"history_bytes\":%zu,"
+                "\"history_mib\":%.1f,\"rss_growth_mib\":%.1f,\"document_mib\":%.1f,\"ms_per_overwrite\":%.2f}\n",
+                order.Count(), steps, history.StepCount(), history.Bytes(), history.Bytes() / 1048576.0,
+                grown / 1024.0, JsonBytes(data.dictionary) / 1048576.0, ms / steps);
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "core/history/EditHistory.h"
+
+#include <algorithm>
+#include <utility>
+
+EditHistory::EditHistory(std::size_t keptSteps, std::size_t maxBytes)
+    : m_keptSteps(std::max<std::size_t>(keptSteps, 1)), m_maxBytes(maxBytes)
+{
+}
+
+std::size_t EditHistory::Do(MainDocument& document, std::unique_ptr<EditStep> step)
+{
+    const std::size_t row = step->Apply(document);
+    while (m_steps.size() > m_done) {
+        m_bytes -= m_steps.back().bytes;
+        m_steps.pop_back();
+    }
+    // The state the file holds was one of the undone ones: out of reach now.
+    if (m_saved && *m_saved > m_done)
+        m_saved.reset();
+    m_steps.push_back({std::move(step), 0});
+    Remeasure(m_steps.back());
+    ++m_done;
+    DropOldest();
+    return row;
+}
+
+std::size_t EditHistory::Undo(MainDocument& document)
+{
+    if (!CanUndo())
+        return kNoRow;
+    Entry& entry = m_steps[m_done - 1];
+    const std::size_t row = entry.step->Revert(document);
+    --m_done;
+    Remeasure(entry);
+    return row;
+}
+
+std::size_t EditHistory::Redo(MainDocument& document)
+{
+    if (!CanRedo())
+        return kNoRow;
+    Entry& entry = m_steps[m_done];
+    const std::size_t row = entry.step->Apply(document);
+    ++m_done;
+    Remeasure(entry);
+    return row;
+}
+
+const char* EditHistory::UndoName() const
+{
+    return CanUndo() ? m_steps[m_done - 1].step->Name() : nullptr;
+}
+
+const char* EditHistory::RedoName() const
+{
+    return CanRedo() ? m_steps[m_done].step->Name() : nullptr;
+}
+
+void EditHistory::Clear()
+{
+    m_steps.clear();
+    m_done = 0;
+    m_saved = 0;
+    m_bytes = 0;
+}
+
+void EditHistory::MarkSaved()
+{
+    m_saved = m_done;
+}
+
+void EditHistory::ForgetSaved()
+{
+    m_saved.reset();
+}
+
+void EditHistory::Remeasure(Entry& entry)
+{
+    m_bytes -= entry.bytes;
+    entry.bytes = entry.step->Bytes();
+    m_bytes += entry.bytes;
+}
+
+void EditHistory::DropOldest()
+{
+    while (m_steps.size() > m_keptSteps && m_bytes > m_maxBytes && m_done > 0) {
+        m_bytes -= m_steps.front().bytes;
+        m_steps.pop_front();
+        --m_done;
+        if (m_saved)
+            m_saved = *m_saved == 0 ? std::optional<std::size_t>() : *m_saved - 1;
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// Text fields keep their own undo of typing, apart from the document's
+// history: while a field has the focus, Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y)
+// act on its text. GTK 3's entries have no undo of their own, so the window
+// keeps one for each field it attaches here.
+
+class wxTextCtrl;
+class wxWindow;
+
+// Starts recording the typing in the field; the record lives as long as it.
+void AttachTypingUndo(wxTextCtrl* field);
+// Takes back the last typing in the field, or makes it again. False when the
+// field has no recorded typing (it was never attached).
+bool UndoTyping(wxWindow* field);
+bool RedoTyping(wxWindow* field);
