@@ -28,6 +28,9 @@ void MainFrame::LoadMainCostume()
         return; // nothing to show; looking up an empty name would add a record
 
     m_exportButton->Disable();
+    // Overwrite writes into the shown record: it opens again only once this
+    // show succeeds, never for a slot the view failed to show.
+    m_overwriteButton->Disable();
     // The tree goes on showing the slot before until this show succeeds, so
     // the value editor stays shut until then: an edit must never land in a
     // record other than the one on screen.
