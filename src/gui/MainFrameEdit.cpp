@@ -11,6 +11,7 @@
 #include <wx/valtext.h>
 
 #include "gui/ExceptionMessage.h"
+#include "gui/ParameterTree.h"
 #include "gui/TextConversion.h"
 #include "core/editing/ValueEditing.h"
 
@@ -62,7 +63,8 @@ void MainFrame::OnParameterSelected(wxTreeEvent&)
     ClearValueEditor();
     m_valueItem.Unset();
     const wxTreeItemId item = SelectedRow(m_parameterTree);
-    if (!m_treeShowsShownSlot || !item.IsOk() || m_parameterTree->ItemHasChildren(item))
+    if (!m_treeShowsShownSlot || !item.IsOk() || m_parameterTree->ItemHasChildren(item) ||
+        IsMoreChildrenItem(m_parameterTree, item))
         return;
 
     try {
