@@ -400,7 +400,7 @@ int RunImport(const CommandContext& context)
         return kExitFailed;
     }
     std::string png;
-    if (!ReadFileBytes(picturePath, png)) {
+    if (!ReadFileBytes(picturePath, png, nullptr, kMaxPictureFileBytes)) {
         context.Error("cannot read " + Shown(picturePath.string()));
         return kExitFailed;
     }

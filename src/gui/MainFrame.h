@@ -159,6 +159,8 @@ private:
     // Editing values (view/MainFrameEdit.cpp).
     void OnParameterSelected(wxTreeEvent& event);
     void OnValueEntered(wxCommandEvent& event);
+    // Adds an item's children when it is first expanded (view/MainFrameView.cpp).
+    void OnParameterExpanding(wxTreeEvent& event);
 
     // The import view (view/MainFrameTransfer.cpp).
     void OnOpenImportFile(wxCommandEvent& event);
@@ -223,6 +225,9 @@ private:
     bool m_treeShowsShownSlot = false;
     // The value item the box was opened for; Enter writes nowhere else.
     wxTreeItemId m_valueItem;
+    // The key of the record whose parameters the tree shows; expanding an
+    // item reads its children from there.
+    std::string m_treeSlotKey;
 
     // Saving.
     // True once this opened file has its safety copy; every main load resets it.

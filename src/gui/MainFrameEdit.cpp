@@ -12,6 +12,7 @@
 #include <wx/valtext.h>
 
 #include "gui/ExceptionMessage.h"
+#include "gui/ParameterTree.h"
 #include "gui/TextConversion.h"
 #include "core/editing/ValueEditing.h"
 
@@ -63,7 +64,8 @@ void MainFrame::OnParameterSelected(wxTreeEvent&)
     ClearValueEditor();
     m_valueItem.Unset();
     const wxTreeItemId item = SelectedRow(m_parameterTree);
-    if (!m_treeShowsShownSlot || !item.IsOk() || m_parameterTree->ItemHasChildren(item))
+    if (!m_treeShowsShownSlot || !item.IsOk() || m_parameterTree->ItemHasChildren(item) ||
+        IsMoreChildrenItem(m_parameterTree, item))
         return;
 
     try {

@@ -17,6 +17,7 @@ void MainFrame::BindEvents()
     m_thumbnailPanel->Bind(wxEVT_PAINT, &MainFrame::OnPaintThumbnail, this);
     m_costumeSlotList->Bind(wxEVT_LISTBOX, &MainFrame::OnCostumeSlotSelected, this);
     m_parameterTree->Bind(wxEVT_TREE_SEL_CHANGED, &MainFrame::OnParameterSelected, this);
+    m_parameterTree->Bind(wxEVT_TREE_ITEM_EXPANDING, &MainFrame::OnParameterExpanding, this);
     m_exportButton->Bind(wxEVT_BUTTON, &MainFrame::OnButtonExportCostume, this);
     m_overwriteButton->Bind(wxEVT_BUTTON, &MainFrame::OnButtonImportCostume, this);
     m_overwriteButton->Disable();

@@ -44,7 +44,7 @@ void MainFrame::OverwriteShownSlotFromFile(const wxString& path)
         // reported with the reason, as the decoder would report empty data.
         std::string bytes;
         std::string why;
-        if (!ReadFileBytes(ToFilePath(path), bytes, &why)) {
+        if (!ReadFileBytes(ToFilePath(path), bytes, &why, kMaxPictureFileBytes)) {
             ShowPictureError(this, FromUtf8Lossy("Decoder Error: " + why));
             return;
         }

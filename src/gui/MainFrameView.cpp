@@ -8,6 +8,8 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <utility>
+
 #include "gui/ExceptionMessage.h"
 #include "gui/MainFrame.h"
 #include "gui/TextConversion.h"
@@ -28,6 +30,9 @@ void MainFrame::LoadMainCostume()
         return; // nothing to show; looking up an empty name would add a record
 
     m_exportButton->Disable();
+    // Overwrite writes into the shown record: it opens again only once this
+    // show succeeds, never for a slot the view failed to show.
+    m_overwriteButton->Disable();
     // The tree goes on showing the slot before until this show succeeds, so
     // the value editor stays shut until then: an edit must never land in a
     // record other than the one on screen.
@@ -68,9 +73,8 @@ void MainFrame::LoadMainCostume()
     try {
         Layout();
         m_parameterTree->Freeze();
-        m_parameterTree->DeleteAllItems();
-        const wxTreeItemId root = m_parameterTree->AddRoot("Root");
-        FillParameterTree(m_parameterTree, root, record.at("costumeParameter"));
+        m_treeSlotKey = m_shownSlotKey;
+        ShowParameterTree(m_parameterTree, record.at("costumeParameter"));
         m_parameterTree->Thaw();
         m_treeShowsShownSlot = true;
         m_parameterTree->Refresh(true);
@@ -81,6 +85,23 @@ void MainFrame::LoadMainCostume()
     } catch (...) {
         if (m_parameterTree->IsFrozen())
             m_parameterTree->Thaw();
+        ShowExceptionMessage(std::current_exception());
+    }
+}
+
+void MainFrame::OnParameterExpanding(wxTreeEvent& event)
+{
+    try {
+        const nlohmann::json& dictionary = std::as_const(m_costumeData.dictionary);
+        const auto record = dictionary.is_object() ? dictionary.find(m_treeSlotKey) : dictionary.end();
+        // Only the record the tree was built from; a lookup never adds anything.
+        if (record == dictionary.end() || !record->is_object() || !record->contains("costumeParameter")) {
+            event.Veto();
+            return;
+        }
+        AddParameterChildren(m_parameterTree, event.GetItem(), record->at("costumeParameter"));
+    } catch (...) {
+        event.Veto();
         ShowExceptionMessage(std::current_exception());
     }
 }

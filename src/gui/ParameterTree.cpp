@@ -1,29 +1,132 @@
 #include "gui/ParameterTree.h"
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include <wx/treectrl.h>
 
+#include "core/editing/VisibleText.h"
 #include "gui/TextConversion.h"
-#include "core/savefile/SlotNaming.h"
 
 namespace {
+
+// Where an item's value sits in its parent's value. Value items carry none.
+class ParameterItemData : public wxTreeItemData
+{
+public:
+    enum class Kind { Member, Element, MoreChildren };
+
+    static ParameterItemData* Member(const std::string& key) { return new ParameterItemData(Kind::Member, key, 0); }
+    static ParameterItemData* Element(std::size_t index) { return new ParameterItemData(Kind::Element, {}, index); }
+    static ParameterItemData* More() { return new ParameterItemData(Kind::MoreChildren, {}, 0); }
+
+    Kind kind;
+    std::string key;
+    std::size_t index;
+    bool filled = false; // its children have been added
+
+private:
+    ParameterItemData(Kind k, const std::string& name, std::size_t position) : kind(k), key(name), index(position) {}
+};
+
+ParameterItemData* DataOf(wxTreeCtrl* tree, const wxTreeItemId& item)
+{
+    return static_cast<ParameterItemData*>(tree->GetItemData(item));
+}
+
 void AppendChildValue(wxTreeCtrl* tree, const wxTreeItemId& item, const nlohmann::json& value)
 {
     if (value.is_structured())
-        FillParameterTree(tree, item, value);
+        tree->SetItemHasChildren(item, !value.empty());
     else
-        // A value's label is only shown, never walked, so a long one is cut:
-        // GTK lays out every character it is given.
-        tree->AppendItem(item, FromUtf8(CutForDisplay(value.dump())));
+        // A value's label is only shown, never walked: cut, on one line.
+        tree->AppendItem(item, FromUtf8(VisibleText(value.dump())));
 }
+
+void AppendMoreItem(wxTreeCtrl* tree, const wxTreeItemId& parent, std::size_t total)
+{
+    const std::size_t more = total - kMaxShownChildren;
+    tree->AppendItem(parent,
+                     wxString::Format("(%zu more %s not shown)", more,
+                                      more == 1 ? "entry is" : "entries are"),
+                     -1, -1, ParameterItemData::More());
+}
+
+// The value an item stands for, found by the keys and indexes of the item and
+// its ancestors.
+const nlohmann::json& ValueOf(wxTreeCtrl* tree, const wxTreeItemId& item, const nlohmann::json& parameters)
+{
+    std::vector<const ParameterItemData*> steps;
+    const wxTreeItemId root = tree->GetRootItem();
+    for (wxTreeItemId at = item; at.IsOk() && at != root; at = tree->GetItemParent(at)) {
+        const ParameterItemData* data = DataOf(tree, at);
+        if (!data || data->kind == ParameterItemData::Kind::MoreChildren)
+            throw std::logic_error("the item stands for no value");
+        steps.push_back(data);
+    }
+    const nlohmann::json* value = &parameters;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if ((*step)->kind == ParameterItemData::Kind::Member) {
+            if (!value->is_object())
+                throw std::out_of_range("the parameters changed since they were shown");
+            value = &value->at((*step)->key);
+        } else {
+            if (!value->is_array())
+                throw std::out_of_range("the parameters changed since they were shown");
+            value = &value->at((*step)->index);
+        }
+    }
+    return *value;
+}
+
 } // namespace
 
 void FillParameterTree(wxTreeCtrl* tree, const wxTreeItemId& parent, const nlohmann::json& value)
 {
+    std::size_t shown = 0;
     if (value.is_object()) {
-        for (const auto& member : value.items())
-            AppendChildValue(tree, tree->AppendItem(parent, FromUtf8(member.key())), member.value());
+        for (const auto& member : value.items()) {
+            if (shown++ == kMaxShownChildren)
+                break;
+            AppendChildValue(tree,
+                             tree->AppendItem(parent, FromUtf8(member.key()), -1, -1,
+                                              ParameterItemData::Member(member.key())),
+                             member.value());
+        }
     } else if (value.is_array()) {
-        for (const auto& element : value)
-            AppendChildValue(tree, tree->AppendItem(parent, "Array element"), element);
+        for (const auto& element : value) {
+            if (shown == kMaxShownChildren)
+                break;
+            AppendChildValue(tree, tree->AppendItem(parent, "Array element", -1, -1, ParameterItemData::Element(shown)),
+                             element);
+            ++shown;
+        }
     }
+    if (value.is_structured() && value.size() > kMaxShownChildren)
+        AppendMoreItem(tree, parent, value.size());
+}
+
+void ShowParameterTree(wxTreeCtrl* tree, const nlohmann::json& parameters)
+{
+    tree->DeleteAllItems();
+    const wxTreeItemId root = tree->AddRoot("Root");
+    FillParameterTree(tree, root, parameters);
+}
+
+void AddParameterChildren(wxTreeCtrl* tree, const wxTreeItemId& item, const nlohmann::json& parameters)
+{
+    ParameterItemData* data = DataOf(tree, item);
+    if (!data || data->filled || data->kind == ParameterItemData::Kind::MoreChildren)
+        return;
+    const nlohmann::json& value = ValueOf(tree, item, parameters);
+    data->filled = true;
+    if (value.is_structured() && tree->GetChildrenCount(item, false) == 0)
+        FillParameterTree(tree, item, value);
+}
+
+bool IsMoreChildrenItem(wxTreeCtrl* tree, const wxTreeItemId& item)
+{
+    const ParameterItemData* data = item.IsOk() ? DataOf(tree, item) : nullptr;
+    return data && data->kind == ParameterItemData::Kind::MoreChildren;
 }

@@ -395,9 +395,20 @@ TEST(CostumePicture, HostilePicturesAreRefusedWithAReason)
          "Decoder Error: the texts of the picture hold more than 64 MB"},
         {"one text inflating to 256 MB", PngWithChunksAtEnd({ZtxtChunkOfZlib("cPRp", ZlibOfZeros(256u << 20))}),
          std::string("Decoder Error: ") + lodepng_error_text(112)},
-        {"image data inflating to 256 MB",
-         PngFromChunks({IhdrChunk(1, 1), PngChunk("IDAT", ZlibOfZeros(256u << 20)), PngChunk("IEND", "")}),
+        {"image data inflating to 8 MB",
+         PngFromChunks({IhdrChunk(1, 1), PngChunk("IDAT", ZlibOfZeros(8u << 20)), PngChunk("IEND", "")}),
          std::string("Decoder Error: ") + lodepng_error_text(91)},
+        {"compressed image data far beyond a 1 x 1 header",
+         PngFromChunks({IhdrChunk(1, 1), PngChunk("IDAT", std::string(200000, 'x')), PngChunk("IEND", "")}),
+         "Decoder Error: the picture holds 200000 bytes of compressed image data, far more than 1 x 1 pixels need"},
+        {"the same spread over many chunks", [] {
+             std::vector<std::string> chunks = {IhdrChunk(16, 16)};
+             for (int i = 0; i < 100; ++i)
+                 chunks.push_back(PngChunk("IDAT", std::string(1000, 'x')));
+             chunks.push_back(PngChunk("IEND", ""));
+             return PngFromChunks(chunks);
+         }(),
+         "Decoder Error: the picture holds 100000 bytes of compressed image data, far more than 16 x 16 pixels need"},
         {"thousands of text chunks", [] {
              std::vector<std::string> chunks(kMaxPictureTextChunks + 1, TextChunk("k", ""));
              return PngWithChunksAtEnd(chunks);

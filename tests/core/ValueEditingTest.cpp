@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/editing/ValueEditing.h"
+#include "core/editing/VisibleText.h"
 
 using nlohmann::json;
 
@@ -166,3 +167,27 @@ TEST(ValueEditing, FindParameterNodeWalksKeysAndNeverAdds)
 }
 
 } // namespace
+
+TEST(ValueEditing, LabelsMakeControlCharactersVisible)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"two\nlines", "two\\nlines"},
+        {"tab\t", "tab\\x09"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"del\x7F", "del\\x7F"},
+        {"\r\n", "\\x0D\\n"},
+        {"Caf\xC3\xA9 \xE6\x97\xA5", "Caf\xC3\xA9 \xE6\x97\xA5"},
+    };
+    for (const auto& [text, label] : cases) {
+        EXPECT_EQ(VisibleText(text), label) << text;
+        EXPECT_EQ(EditedLabel(json(text)), label) << text;
+    }
+    // Cut after the limit on a character boundary, with an ellipsis.
+    std::string manyBreaks;
+    for (int i = 0; i < 500; ++i)
+        manyBreaks += "\\n";
+    EXPECT_EQ(VisibleText(std::string(5000, '\n')), manyBreaks + "\xE2\x80\xA6");
+    EXPECT_EQ(VisibleText("\xC3\xA9\xC3\xA9", 3), "\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(VisibleText("\xC3\xA9\xC3\xA9\xC3\xA9", 3), "\xC3\xA9\xC3\xA9\xE2\x80\xA6");
+}

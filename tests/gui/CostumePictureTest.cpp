@@ -10,6 +10,8 @@
 #include <wx/filedlg.h>
 
 #include "core/picture/Base64.h"
+#include "core/savefile/SaveFile.h"
+#include "core/picture/CostumePicture.h"
 
 using nlohmann::json;
 
@@ -306,6 +308,15 @@ TEST_F(CostumePictureTest, EveryRefusalLeavesTheRecordByteIdentical)
     const Case cases[] = {
         {"missing file", "", "Error", "Decoder Error: Cannot open ", true},
         {"named pipe", "fifo", "Error", "Decoder Error: Cannot read ", true},
+        {"a picture over 64 MiB", "oversized", "Error",
+         "Decoder Error: Cannot read " + (m_dir.Path() / "big.png").u8string() +
+             ": the file is 64.0 MiB (67108865 bytes), larger than the limit of 64.0 MiB",
+         true},
+        {"image data far beyond a 1 x 1 header",
+         PngFromChunks({IhdrChunk(1, 1), PngChunk("IDAT", std::string(1 << 20, 'x')), PngChunk("IEND", "")}),
+         "Error",
+         "Decoder Error: the picture holds 1048576 bytes of compressed image data, far more than 1 x 1 pixels need",
+         true},
         {"not a PNG", "not a picture", "Error", "Decoder Error: ", true},
         {"header claiming 100000 x 100000",
          PngFromChunks({IhdrChunk(100000, 100000), PngChunk("IDAT", ZlibOfZeros(10)), PngChunk("IEND", "")}), "Error",
@@ -342,6 +353,10 @@ TEST_F(CostumePictureTest, EveryRefusalLeavesTheRecordByteIdentical)
         if (c.bytes == "fifo") {
             file = m_dir.Path() / "pipe.png";
             ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else if (c.bytes == "oversized") {
+            // A sparse file: its size alone must refuse it, nothing is read.
+            file = m_dir.Write("big.png", "\x89PNG");
+            std::filesystem::resize_file(file, kMaxPictureFileBytes + 1);
         } else if (!c.bytes.empty()) {
             file = m_dir.Write("refused.png", c.bytes);
         }
@@ -372,6 +387,44 @@ TEST_F(CostumePictureTest, CancelledOverwriteChangesNothingAndSaysNothing)
     EXPECT_EQ(answers.Requests().size(), 1u);
     EXPECT_TRUE(status.Messages().empty());
     EXPECT_EQ(Access().Document().dictionary, before);
+}
+
+TEST_F(CostumePictureTest, AFailedShowShutsOverwrite)
+{
+    // "broken" has no allowR15Mode: its show fails while beta stays on screen.
+    json broken = CostumeRecord(kAlphaParameters);
+    broken.erase("allowR15Mode");
+    const auto saved =
+        WriteDefaultSave(SaveFileText(InnerDocument({{"beta", CostumeRecord(kBetaParameters)}, {"broken", broken}})));
+    m_frame->Destroy();
+    MakeFrame();
+    const std::filesystem::path picture = m_dir.Write(
+        "picture.png", PngWithChunksAtEnd({ZtxtChunk("cPRp", "{\"characterKind\":9}"), ZtxtChunk("rJHo", "1"),
+                                           ZtxtChunk("tMNl", "QQ==")}));
+
+    Select("beta");
+    ASSERT_TRUE(Access().Overwrite()->IsEnabled());
+    wxTEST_DIALOG(Select("broken"), ExceptionBox("boolean"));
+    EXPECT_EQ(Access().ShownSlotKey(), "broken");
+    EXPECT_FALSE(Access().Overwrite()->IsEnabled());
+    EXPECT_FALSE(Access().Export()->IsEnabled());
+
+    // Neither the command nor a drop onto the thumbnail reaches the record.
+    {
+        FileDialogAnswers none({}); // any dialog fails the test
+        Press(Access().Overwrite());
+    }
+    wxTEST_DIALOG(Access().Drop(DropPlace::Thumbnail, {PathText(picture)}),
+                  ExpectBox("Incorrect File", "", wxID_OK, false));
+    EXPECT_EQ(Access().Document().dictionary.at("broken"), broken);
+
+    // Saved (slots are renamed in list order), the record is exactly as it was read.
+    wxTEST_DIALOG(Access().Command(wxID_SAVE), ExpectBox("Confirm Overwrite", "", wxID_YES, false));
+    EXPECT_EQ(DecodeCostumeSaveData(ParseJsonText(ReadAll(saved))).dictionary.at("Player001").dump(), broken.dump());
+
+    // Showing a slot that works opens it again.
+    Select("beta");
+    EXPECT_TRUE(Access().Overwrite()->IsEnabled());
 }
 
 TEST_F(CostumePictureTest, OverwriteIsImpossibleUntilASlotIsShown)

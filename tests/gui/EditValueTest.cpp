@@ -32,6 +32,9 @@ protected:
             const auto mark = step.rfind('#');
             const std::string label = mark == std::string::npos ? step : step.substr(0, mark);
             int skip = mark == std::string::npos ? 0 : std::stoi(step.substr(mark + 1));
+            // Children are added when an item is first expanded, as a click on it does.
+            if (item != Tree()->GetRootItem() && Tree()->ItemHasChildren(item))
+                Tree()->Expand(item);
             wxTreeItemIdValue cookie;
             wxTreeItemId child = Tree()->GetFirstChild(item, cookie);
             for (; child.IsOk(); child = Tree()->GetNextChild(item, cookie))

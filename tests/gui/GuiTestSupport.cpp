@@ -194,7 +194,13 @@ void AppendLines(wxTreeCtrl* tree, const wxTreeItemId& parent, int depth, std::v
     for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
          child = tree->GetNextChild(parent, cookie)) {
         lines.push_back(std::string(2 * depth, ' ') + tree->GetItemText(child).utf8_string());
+        // Children are added when an item is first expanded; leave it as it was.
+        const bool collapsed = tree->ItemHasChildren(child) && !tree->IsExpanded(child);
+        if (collapsed)
+            tree->Expand(child);
         AppendLines(tree, child, depth + 1, lines);
+        if (collapsed)
+            tree->Collapse(child);
     }
 }
 } // namespace

@@ -175,7 +175,8 @@ protected:
     MainFrame* m_frame = nullptr;
 };
 
-// The tree below an item as indented lines ("label" per item, two blanks per level).
+// The tree below an item as indented lines ("label" per item, two blanks per
+// level), every item expanded to list it and collapsed again.
 std::vector<std::string> TreeLines(wxTreeCtrl* tree);
 
 // Records the status messages in order while it lives; they still reach the

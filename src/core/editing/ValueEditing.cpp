@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/editing/VisibleText.h"
 #include "core/savefile/SlotNaming.h"
 
 using nlohmann::json;
@@ -168,7 +169,7 @@ std::string ShownValueText(const json& value)
 
 std::string EditedLabel(const json& value)
 {
-    return CutForDisplay(ShownValueText(value));
+    return VisibleText(ShownValueText(value));
 }
 
 std::optional<json> EnteredValue(const json& stored, ValueKind kind, const std::string& shownText,

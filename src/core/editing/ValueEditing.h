@@ -36,7 +36,8 @@ std::string RealText(double value);
 std::optional<nlohmann::json> EnteredValue(const nlohmann::json& stored, ValueKind kind,
                                            const std::string& shownText, const std::string& text);
 
-// The label of a value item after an edit: the shown text of the value.
+// The label of a value item after an edit: the shown text of the value, its
+// control characters made visible (VisibleText).
 std::string EditedLabel(const nlohmann::json& value);
 
 // Follows member keys from the parameters down. Never adds a member: a missing

@@ -25,24 +25,33 @@ std::uint32_t ReadBigEndian32(const unsigned char* p)
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-// The number of text chunks of any kind. The walk stops at the first chunk
-// that does not fit; the decoder reports that one.
-std::size_t CountTextChunks(const unsigned char* data, std::size_t size)
+// What the chunk walk counts: text chunks of any kind, and the bytes of all
+// image data chunks. The walk stops at the first chunk that does not fit; the
+// decoder reports that one.
+struct ChunkCensus
 {
-    std::size_t count = 0;
+    std::size_t textChunks = 0;
+    std::uint64_t imageDataBytes = 0;
+};
+
+ChunkCensus CountChunks(const unsigned char* data, std::size_t size)
+{
+    ChunkCensus census;
     std::size_t pos = 8; // after the signature
-    while (size - pos >= 12) {
+    while (size >= pos && size - pos >= 12) {
         const std::uint32_t length = ReadBigEndian32(data + pos);
         if (length > size - pos - 12)
             break;
         const char* type = reinterpret_cast<const char*>(data + pos + 4);
         if (!std::memcmp(type, "tEXt", 4) || !std::memcmp(type, "zTXt", 4) || !std::memcmp(type, "iTXt", 4))
-            ++count;
+            ++census.textChunks;
+        else if (!std::memcmp(type, "IDAT", 4))
+            census.imageDataBytes += length;
         if (!std::memcmp(type, "IEND", 4))
             break;
         pos += 12 + std::size_t(length);
     }
-    return count;
+    return census;
 }
 
 // Bytes of filtered image data that a header declares: the decoder refuses any
@@ -221,14 +230,23 @@ bool ReadPictureTextEntries(std::string_view png, std::vector<std::pair<std::str
                              " megapixels");
         return false;
     }
-    if (CountTextChunks(data, png.size()) > kMaxPictureTextChunks) {
+    const ChunkCensus census = CountChunks(data, png.size());
+    if (census.textChunks > kMaxPictureTextChunks) {
         error = DecoderError("the picture holds more than " + std::to_string(kMaxPictureTextChunks) + " text chunks");
+        return false;
+    }
+    // The decoder would copy all compressed image data before inflating it.
+    const std::uint64_t imageDataSize = ImageDataSize(width, height, state.info_png);
+    if (census.imageDataBytes > imageDataSize * kImageDataExpansion + kImageDataSlackBytes) {
+        error = DecoderError("the picture holds " + std::to_string(census.imageDataBytes) +
+                             " bytes of compressed image data, far more than " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels need");
         return false;
     }
 
     InflateBudget budget;
     budget.imageSettings = &state.decoder.zlibsettings;
-    budget.imageLimit = static_cast<std::size_t>(ImageDataSize(width, height, state.info_png));
+    budget.imageLimit = static_cast<std::size_t>(imageDataSize);
     state.decoder.zlibsettings.custom_zlib = CountingInflate;
     state.decoder.zlibsettings.custom_context = &budget;
 

@@ -27,6 +27,14 @@ inline constexpr const char* kIncorrectFileFormat = "Incorrect File Format";
 inline constexpr std::uint64_t kMaxPicturePixels = 16ull * 1024 * 1024; // 4096 x 4096
 inline constexpr std::size_t kMaxPictureTextBytes = 64u * 1024 * 1024;  // inflated, all chunks together
 inline constexpr std::size_t kMaxPictureTextChunks = 4096;
+// A costume picture file is read whole; a larger one is refused from its size
+// alone, before a byte is read. Used by every reader of picture files.
+inline constexpr std::uint64_t kMaxPictureFileBytes = 64ull * 1024 * 1024;
+// Compressed image data beyond what the header's pixels can need, by this
+// factor plus kImageDataSlackBytes, is refused before it is decoded. No
+// encoder comes near it: deflate's worst case adds a few bytes per 64 KiB.
+inline constexpr std::uint64_t kImageDataExpansion = 2;
+inline constexpr std::uint64_t kImageDataSlackBytes = 64 * 1024;
 
 // The parameters sit three levels deep in the save file (document, dictionary,
 // record); deeper parameters would make the saved file one that no load accepts.
