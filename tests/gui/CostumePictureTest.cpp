@@ -246,7 +246,8 @@ TEST_F(CostumePictureTest, OverwriteFromAnExportedPictureCopiesTheSlotIntoAnothe
     const FileDialogRequest& asked = answers.Requests()[0];
     EXPECT_EQ(asked.parent, m_frame);
     EXPECT_EQ(asked.message, "Open Property Embedded Costume Image File");
-    EXPECT_TRUE(asked.defaultDir.empty());
+    // Where the last picture went.
+    EXPECT_EQ(asked.defaultDir, PathText(picture.parent_path()));
     EXPECT_TRUE(asked.defaultFile.empty());
     EXPECT_EQ(asked.wildcard, "PNG Files (*.png)|*.png*|All Files (*.*)|*.*");
     EXPECT_EQ(asked.style, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
