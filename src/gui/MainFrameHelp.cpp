@@ -77,5 +77,9 @@ void MainFrame::OnQuit(wxCommandEvent&)
 
 void MainFrame::OnAbout(wxCommandEvent&)
 {
-    wxAboutBox(ProgramAboutInfo(), this);
+    wxAboutDialogInfo info = ProgramAboutInfo();
+    // The installed program's icon (none when it runs from the build folder).
+    if (!GetIcons().IsEmpty())
+        info.SetIcon(GetIcons().GetIcon(128, wxIconBundle::FALLBACK_NEAREST_LARGER));
+    wxAboutBox(info, this);
 }
