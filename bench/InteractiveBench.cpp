@@ -109,6 +109,8 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir.Path() / "AppData/LocalLow/Brightfen/Thornvale");
     std::filesystem::create_symlink(saveFile, dir.Path() / "AppData/LocalLow/Brightfen/Thornvale/costume.sav");
     wxSetEnv("USERPROFILE", dir.Path().string());
+    // Recent files go to the temporary folder, not the user's settings.
+    wxSetEnv("XDG_CONFIG_HOME", dir.Path().string());
 
     auto* frame = new MainFrame(kWindowTitle);
     frame->SetClientSize(1000, 800);

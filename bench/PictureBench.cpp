@@ -200,6 +200,8 @@ int main(int argc, char** argv)
                                                                               static_cast<std::uint32_t>(thumbnail.size())))},
                    {"Player001", CostumeRecord({{"characterKind", 1}})}})));
     wxSetEnv("USERPROFILE", dir.Path().string());
+    // Recent files go to the temporary folder, not the user's settings.
+    wxSetEnv("XDG_CONFIG_HOME", dir.Path().string());
 
     auto* frame = new MainFrame(kWindowTitle);
     frame->SetClientSize(1000, 800);

@@ -104,7 +104,8 @@ def start_once(editor, display, save_file):
         folder = os.path.join(profile, "AppData", "LocalLow", "Brightfen", "Thornvale")
         os.makedirs(folder)
         os.symlink(os.path.abspath(save_file), os.path.join(folder, "costume.sav"))
-        env = dict(os.environ, DISPLAY=display, USERPROFILE=profile, NO_AT_BRIDGE="1")
+        env = dict(os.environ, DISPLAY=display, USERPROFILE=profile, NO_AT_BRIDGE="1",
+                   XDG_CONFIG_HOME=profile)
         start = time.perf_counter()
         proc = subprocess.Popen([editor], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:

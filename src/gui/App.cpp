@@ -1,11 +1,37 @@
 #include "gui/App.h"
 
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
 #include <wx/artprov.h>
 #include <wx/log.h>
 
+#include "gui/CommandLine.h"
 #include "gui/MainFrame.h"
+#include "gui/TextConversion.h"
 
-wxIMPLEMENT_APP(App);
+wxIMPLEMENT_APP_NO_MAIN(App);
+
+namespace {
+// The file named on the command line, as an absolute path; empty when none.
+wxString g_startFile;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before the window system starts: --help and --version need no display.
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (line.action != CommandLineAction::Run)
+        return AnswerCommandLine(line, std::cout, std::cerr);
+    if (!line.file.empty()) {
+        // Taken as bytes, not through the locale, so any folder name survives.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(line.file, error);
+        g_startFile = FromUtf8Lossy(error ? line.file : absolute.string());
+    }
+    return wxEntry(argc, argv);
+}
 
 bool App::OnInit()
 {
@@ -13,8 +39,8 @@ bool App::OnInit()
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
 
-    // The base class is not called: the program takes no command line.
-    auto* frame = new MainFrame(kWindowTitle);
+    // The base class is not called: main() has read the command line.
+    auto* frame = new MainFrame(kWindowTitle, g_startFile);
     // The icon of the installed program, from the icon theme (none when it
     // runs from the build folder).
     frame->SetIcons(wxArtProvider::GetIconBundle("io.github.costume_editor.CostumeEditor", wxART_FRAME_ICON));

@@ -25,7 +25,7 @@ void MakeThumbnailPanel(wxPanel* panel)
 }
 } // namespace
 
-MainFrame::MainFrame(const wxString& title)
+MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
@@ -35,7 +35,13 @@ MainFrame::MainFrame(const wxString& title)
     BuildInterface();
     BindEvents();
     SetUpUndo();
-    LoadDefaultCostumeFile();
+    BuildRecentFilesMenu();
+    BuildHelpMenu();
+    AddToolTipsAndKeys();
+    if (startFile.empty())
+        LoadDefaultCostumeFile();
+    else
+        OpenMainFile(startFile);
 }
 
 void MainFrame::FitControlsToFont()
@@ -63,18 +69,18 @@ void MainFrame::BuildMenus()
     m_fileMenu->Enable(wxID_SAVE, false);
 
     m_slotMenu = new wxMenu;
-    m_slotMenu->Append(ID_MOVE_SLOT_UP, "Move Slot Up\tCtrl-Up", " Shift currently selected costume slot up.");
-    m_slotMenu->Append(ID_MOVE_SLOT_DOWN, "Move Slot Down\tCtrl-Down",
+    m_slotMenu->Append(ID_MOVE_SLOT_UP, "Move Slot &Up\tCtrl-Up", " Shift currently selected costume slot up.");
+    m_slotMenu->Append(ID_MOVE_SLOT_DOWN, "Move Slot &Down\tCtrl-Down",
                        " Shift currently selected costume slot down.");
-    m_slotMenu->Append(ID_ADD_SLOT, "Add Slot\tCtrl-U",
+    m_slotMenu->Append(ID_ADD_SLOT, "&Add Slot\tCtrl-U",
                        " Add an empty costume slot at the currently selected position.");
-    m_slotMenu->Append(ID_DELETE_SLOT, "Delete Slot\tDel", " Delete the currently selected costume slot.");
+    m_slotMenu->Append(ID_DELETE_SLOT, "D&elete Slot\tDel", " Delete the currently selected costume slot.");
     for (int id : {ID_MOVE_SLOT_UP, ID_MOVE_SLOT_DOWN, ID_ADD_SLOT, ID_DELETE_SLOT})
         m_slotMenu->Enable(id, false);
 
     m_menuBar = new wxMenuBar;
-    m_menuBar->Append(m_fileMenu, "   File   ");
-    m_menuBar->Append(m_slotMenu, "   Costume Slot   ");
+    m_menuBar->Append(m_fileMenu, "   &File   ");
+    m_menuBar->Append(m_slotMenu, "   &Costume Slot   ");
     SetMenuBar(m_menuBar);
 }
 

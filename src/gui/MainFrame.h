@@ -6,6 +6,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/treebase.h>
 
@@ -49,7 +50,9 @@ inline constexpr const char* kWindowTitle = "Velda Costume Manager / Editor Ver.
 class MainFrame : public wxFrame
 {
 public:
-    explicit MainFrame(const wxString& title);
+    // With `startFile`, opens it instead of the start-up load (a file named on
+    // the command line).
+    explicit MainFrame(const wxString& title, const wxString& startFile = wxString());
 
     // Some toolkits (GTK) measure controls with the inherited larger font
     // only once the window is on screen; call after showing it.
@@ -102,7 +105,30 @@ private:
     void BindEvents();
 
     void LoadDefaultCostumeFile();
-    void OpenMainFile(const wxString& path);
+    // True when the file was loaded.
+    bool OpenMainFile(const wxString& path);
+    // Without USERPROFILE: opens the newest save found in Steam's and Wine's
+    // folders, or says in the status line that there is none (MainFrameFindSave.cpp).
+    void OpenFoundSaveFile();
+
+    // Recent files (MainFrameRecent.cpp): File > Open Recent, kept in the
+    // settings file.
+    void BuildRecentFilesMenu();
+    void RememberRecentFile(const wxString& path);
+    void StoreRecentFiles();
+    void OnOpenRecentFile(wxCommandEvent& event);
+
+    // Where the file dialogs start (MainFrameFolders.cpp): the folder of the
+    // current save, or of the last picture used.
+    wxString StartFolderForSaves() const;
+    wxString StartFolderForPictures() const;
+    void RememberPictureFolder(const wxString& path);
+
+    // File > Quit, Help > About, tooltips and keys of the buttons (MainFrameHelp.cpp).
+    void BuildHelpMenu();
+    void AddToolTipsAndKeys();
+    void OnQuit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
 
     void OnClose(wxCloseEvent& event);
 
@@ -237,4 +263,11 @@ private:
     DocumentState m_documentState;
     // The steps that changed the main document since it was opened.
     EditHistory m_history;
+
+    // File > Open Recent: the files, the submenu and its item in the File menu.
+    wxFileHistory m_recentFiles{9};
+    wxMenu* m_recentMenu = nullptr;
+    wxMenuItem* m_openRecentItem = nullptr;
+    // The folder of the last picture exported or read.
+    wxString m_lastPictureFolder;
 };

@@ -56,7 +56,7 @@ bool MainFrame::LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString
     return true;
 }
 
-void MainFrame::OpenMainFile(const wxString& path)
+bool MainFrame::OpenMainFile(const wxString& path)
 {
     ClearCostumeView();
     m_costumeFilePath = path;
@@ -66,25 +66,31 @@ void MainFrame::OpenMainFile(const wxString& path)
     FileStamp stamp;
     // A refused file must not stay the target of Save: the user may have picked
     // any file by mistake, and saving would replace it with an empty document.
-    if (!LoadCostumeFile(&m_costumeData, m_costumeSlotList, path, &stamp))
+    const bool loaded = LoadCostumeFile(&m_costumeData, m_costumeSlotList, path, &stamp);
+    if (!loaded)
         m_fileMenu->Enable(wxID_SAVE, false);
     m_documentState.MatchesFile(stamp);
     // A new document starts without a history.
     m_history.Clear();
     UpdateEditMenu();
+    if (loaded)
+        RememberRecentFile(path);
+    return loaded;
 }
 
 void MainFrame::LoadDefaultCostumeFile()
 {
     wxString profile;
-    if (!ReadPathVariable("USERPROFILE", profile))
+    if (!ReadPathVariable("USERPROFILE", profile)) {
+        OpenFoundSaveFile();
         return;
+    }
     OpenMainFile(profile + FromUtf8(DefaultSaveFileSuffix(static_cast<char>(wxFileName::GetPathSeparator()))));
 }
 
 void MainFrame::OnOpenFile(wxCommandEvent&)
 {
-    const wxString path = OpenCostumeFileDialog(this);
+    const wxString path = OpenCostumeFileDialog(this, StartFolderForSaves());
     if (path.empty())
         return;
     OpenChosenMainFile(path);

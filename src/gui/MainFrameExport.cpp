@@ -26,12 +26,14 @@ void MainFrame::OnButtonExportCostume(wxCommandEvent&)
     FileDialogRequest request;
     request.parent = this;
     request.message = "Export Costume To";
+    request.defaultDir = StartFolderForPictures();
     request.defaultFile = FromUtf8(PictureFileName(ToUtf8(m_shownSlotName)));
     request.wildcard = "PNG File (*.png)|*.png*|All Files (*.*)|*.*";
     request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
     const wxString path = AskForFile(request);
     if (path.empty())
         return;
+    RememberPictureFolder(path);
     wxLogStatus(this, "Attempting to export to %s", path);
 
     // The whole picture is made in memory and written once, so a failure on

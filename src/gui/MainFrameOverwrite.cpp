@@ -24,6 +24,7 @@ void MainFrame::OnButtonImportCostume(wxCommandEvent&)
     FileDialogRequest request;
     request.parent = this;
     request.message = "Open Property Embedded Costume Image File";
+    request.defaultDir = StartFolderForPictures();
     request.wildcard = "PNG Files (*.png)|*.png*|All Files (*.*)|*.*";
     request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     const wxString path = AskForFile(request);
@@ -37,6 +38,7 @@ void MainFrame::OverwriteShownSlotFromFile(const wxString& path)
     nlohmann::json& dictionary = m_costumeData.dictionary;
     if (!m_overwriteButton->IsEnabled() || !dictionary.is_object() || !dictionary.contains(m_shownSlotKey))
         return;
+    RememberPictureFolder(path);
     wxLogStatus(this, "Importing %s", path);
 
     try {

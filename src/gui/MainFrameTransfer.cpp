@@ -45,7 +45,7 @@ const std::string* ThumbnailText(const nlohmann::json& record)
 
 void MainFrame::OnOpenImportFile(wxCommandEvent&)
 {
-    const wxString path = OpenCostumeFileDialog(this);
+    const wxString path = OpenCostumeFileDialog(this, StartFolderForSaves());
     if (path.empty())
         return;
     OpenImportFile(path);

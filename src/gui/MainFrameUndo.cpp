@@ -49,7 +49,7 @@ void MainFrame::SetUpUndo()
     size_t position = 0;
     while (position < m_menuBar->GetMenuCount() && m_menuBar->GetMenu(position) != m_slotMenu)
         ++position;
-    m_menuBar->Insert(position, m_editMenu, "   Edit   ");
+    m_menuBar->Insert(position, m_editMenu, "   &Edit   ");
 
     Bind(wxEVT_MENU, &MainFrame::OnUndo, this, ID_UNDO_STEP);
     Bind(wxEVT_MENU, &MainFrame::OnRedo, this, ID_REDO_STEP);

@@ -11,10 +11,11 @@
 #include "core/files/FileBytes.h"
 #include "core/savefile/SaveFile.h"
 
-wxString OpenCostumeFileDialog(wxWindow* parent)
+wxString OpenCostumeFileDialog(wxWindow* parent, const wxString& folder)
 {
     FileDialogRequest request;
     request.parent = parent;
+    request.defaultDir = folder;
     request.message = "Open File | costume.sav";
     request.wildcard = "Save Files (*.sav)|*.sav*|All Files (*.*)|*.*";
     request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;

@@ -5,8 +5,9 @@
 
 class wxWindow;
 
-// Asks for a save file to open; empty when the user cancels.
-wxString OpenCostumeFileDialog(wxWindow* parent);
+// Asks for a save file to open, starting in `folder` (empty: the toolkit's
+// choice); empty when the user cancels.
+wxString OpenCostumeFileDialog(wxWindow* parent, const wxString& folder = wxString());
 
 struct FileStamp;
 

@@ -1,5 +1,7 @@
 #include "gui/GuiTestSupport.h"
 
+#include <wx/filename.h>
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -117,7 +119,8 @@ TEST_F(CostumePictureTest, ExportWritesTheShownSlotAsAPictureWithItsThreeTexts)
     const FileDialogRequest& asked = answers.Requests()[0];
     EXPECT_EQ(asked.parent, m_frame);
     EXPECT_EQ(asked.message, "Export Costume To");
-    EXPECT_TRUE(asked.defaultDir.empty());
+    // No picture used yet: the dialog starts beside the save.
+    EXPECT_EQ(asked.defaultDir, wxFileName(Access().FilePath()).GetPath());
     EXPECT_EQ(asked.defaultFile, "alpha.png");
     EXPECT_EQ(asked.wildcard, "PNG File (*.png)|*.png*|All Files (*.*)|*.*");
     EXPECT_EQ(asked.style, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -245,7 +248,8 @@ TEST_F(CostumePictureTest, OverwriteFromAnExportedPictureCopiesTheSlotIntoAnothe
     const FileDialogRequest& asked = answers.Requests()[0];
     EXPECT_EQ(asked.parent, m_frame);
     EXPECT_EQ(asked.message, "Open Property Embedded Costume Image File");
-    EXPECT_TRUE(asked.defaultDir.empty());
+    // Where the last picture went.
+    EXPECT_EQ(asked.defaultDir, PathText(picture.parent_path()));
     EXPECT_TRUE(asked.defaultFile.empty());
     EXPECT_EQ(asked.wildcard, "PNG Files (*.png)|*.png*|All Files (*.*)|*.*");
     EXPECT_EQ(asked.style, wxFD_OPEN | wxFD_FILE_MUST_EXIST);

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include <wx/filehistory.h>
 #include <wx/modalhook.h>
 #include <wx/wx.h>
+
+#include "support/Fixtures.h"
 
 namespace {
 class TestApp : public wxApp
@@ -36,11 +42,24 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The toolkit's own files (recently used files, caches) and the editor's
+    // settings go to a folder of this run, never to the real user's; set
+    // before the toolkit starts, which reads them once.
+    TempDir home;
+    for (const char* folder : {"config", "data", "cache"})
+        std::filesystem::create_directories(home.Path() / folder);
+    setenv("HOME", home.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home.Path() / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.Path() / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home.Path() / "cache").c_str(), 1);
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");
         return 1;
     }
+    // wxFileHistory also hands each file to GTK's list of recently used
+    // files, which picks its own file once, on first use: this run's folder.
+    wxFileHistory().AddFileToHistory((home.Path() / "data" / "first").string());
     wxSetAssertHandler(FailOnAssert);
     UnexpectedDialogHook fallback;
     fallback.Register();

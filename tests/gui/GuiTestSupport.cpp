@@ -162,6 +162,12 @@ bool ClickListRow(wxListBox* list, int index)
 void FrameTest::SetUp()
 {
     ASSERT_TRUE(wxSetEnv("USERPROFILE", m_dir.Path().string()));
+    // Recent files and the search for a save stay inside the test's folder,
+    // away from the real user's settings and games.
+    ASSERT_TRUE(wxSetEnv("XDG_CONFIG_HOME", (m_dir.Path() / "config").string()));
+    ASSERT_TRUE(wxSetEnv("HOME", (m_dir.Path() / "home").string()));
+    wxUnsetEnv("XDG_DATA_HOME");
+    wxUnsetEnv("WINEPREFIX");
 }
 
 void FrameTest::TearDown()

@@ -112,6 +112,9 @@ struct MainFrameTestAccess
     }
     wxMenu* SlotMenu() const { return frame.m_slotMenu; }
     wxMenu* FileMenu() const { return frame.m_fileMenu; }
+    wxMenu* RecentMenu() const { return frame.m_recentMenu; }
+    wxMenuItem* OpenRecentItem() const { return frame.m_openRecentItem; }
+    const wxFileHistory& RecentFiles() const { return frame.m_recentFiles; }
     const CostumeSaveData& Document() const { return frame.m_costumeData; }
     const wxString& FilePath() const { return frame.m_costumeFilePath; }
     const wxString& ShownSlot() const { return frame.m_shownSlotName; }

@@ -1,6 +1,7 @@
 #include "gui/GuiTestSupport.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/weakref.h>
 
 using nlohmann::json;
@@ -29,6 +30,7 @@ protected:
 TEST_F(OpenFileTest, OpenReplacesTheListAndAsksWithTheSaveFileDialog)
 {
     const wxString other = WriteFile("other.sav", SaveFileText(InnerDocument({{"x", kRecord}}, 4)));
+    const wxString openFolder = wxFileName(Access().FilePath()).GetPath();
     FileDialogAnswers answers({other});
     Access().Command(wxID_OPEN);
     const auto ui = Access();
@@ -39,7 +41,9 @@ TEST_F(OpenFileTest, OpenReplacesTheListAndAsksWithTheSaveFileDialog)
     EXPECT_EQ(asked.message, "Open File | costume.sav");
     EXPECT_EQ(asked.wildcard, "Save Files (*.sav)|*.sav*|All Files (*.*)|*.*");
     EXPECT_EQ(asked.style, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    EXPECT_TRUE(asked.defaultDir.empty());
+    // Beside the file that is open.
+    EXPECT_FALSE(openFolder.empty());
+    EXPECT_EQ(asked.defaultDir, openFolder);
     EXPECT_TRUE(asked.defaultFile.empty());
 
     EXPECT_EQ(ui.SlotNames(), (std::vector<wxString>{"x"}));

@@ -11,6 +11,7 @@ using nlohmann::json;
 namespace {
 
 const json kRecord = CostumeRecord({{"characterKind", 1}});
+const wxString kNoSaveFound = "No save file was found. Use File > Open to choose costume.sav.";
 
 TEST_F(FrameTest, WithoutProfileTheWindowOpensEmpty)
 {
@@ -19,8 +20,9 @@ TEST_F(FrameTest, WithoutProfileTheWindowOpensEmpty)
     MakeFrame();
     const auto ui = Access();
 
-    EXPECT_TRUE(status.Messages().empty());
-    EXPECT_EQ(ui.Status(), "");
+    // Nothing is loaded; without USERPROFILE the search for a save found none.
+    EXPECT_EQ(status.Messages(), std::vector<wxString>{kNoSaveFound});
+    EXPECT_EQ(ui.Status(), kNoSaveFound);
     EXPECT_EQ(m_frame->GetTitle(), "Velda Costume Manager / Editor Ver. 0.3a");
     EXPECT_EQ(m_frame->GetClientSize(), wxSize(1000, 800));
     EXPECT_TRUE(ui.FilePath().empty());
@@ -66,11 +68,21 @@ TEST_F(FrameTest, ControlsMenusAndFontAreAsDesigned)
     EXPECT_TRUE(ui.Tree()->HasFlag(wxTR_HIDE_ROOT));
 
     wxMenuBar* bar = m_frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
-    EXPECT_EQ(bar->GetMenuLabel(0), "   File   ");
-    EXPECT_EQ(bar->GetMenuLabel(1), "   Edit   ");
-    EXPECT_EQ(bar->GetMenuLabel(2), "   Costume Slot   ");
-    EXPECT_EQ(ui.FileMenu()->GetMenuItemCount(), 2u);
+    // The titles read as before; Alt and the underlined letter open them.
+    const int file = bar->FindMenu("   File   ");
+    const int slot = bar->FindMenu("   Costume Slot   ");
+    ASSERT_EQ(file, 0);
+    ASSERT_GT(slot, file);
+    EXPECT_EQ(bar->GetMenuLabel(file), "   &File   ");
+    EXPECT_EQ(bar->GetMenuLabel(slot), "   &Costume Slot   ");
+    EXPECT_EQ(bar->GetMenuLabel(file + 1), "   &Edit   ");
+    EXPECT_EQ(bar->GetMenuLabel(bar->GetMenuCount() - 1), "   &Help   ");
+    // Open, Open Recent, Save, a separator and Quit.
+    ASSERT_EQ(ui.FileMenu()->GetMenuItemCount(), 5u);
+    EXPECT_EQ(ui.FileMenu()->FindItemByPosition(0)->GetId(), wxID_OPEN);
+    EXPECT_EQ(ui.FileMenu()->FindItemByPosition(1), ui.OpenRecentItem());
+    EXPECT_EQ(ui.FileMenu()->FindItemByPosition(2)->GetId(), wxID_SAVE);
+    EXPECT_EQ(ui.FileMenu()->FindItemByPosition(4)->GetId(), wxID_EXIT);
     EXPECT_EQ(ui.FileMenu()->FindItem(wxID_OPEN)->GetHelp(), "Open an existing document");
     EXPECT_EQ(ui.FileMenu()->FindItem(wxID_SAVE)->GetHelp(), "Save current document");
 
@@ -78,19 +90,23 @@ TEST_F(FrameTest, ControlsMenusAndFontAreAsDesigned)
     {
         int id;
         const char* label;
+        const char* text;
         const char* help;
     };
+    // Visible texts as before, with a mnemonic each.
     const Item items[] = {
-        {ID_MOVE_SLOT_UP, "Move Slot Up\tCtrl-Up", " Shift currently selected costume slot up."},
-        {ID_MOVE_SLOT_DOWN, "Move Slot Down\tCtrl-Down", " Shift currently selected costume slot down."},
-        {ID_ADD_SLOT, "Add Slot\tCtrl-U", " Add an empty costume slot at the currently selected position."},
-        {ID_DELETE_SLOT, "Delete Slot\tDel", " Delete the currently selected costume slot."},
+        {ID_MOVE_SLOT_UP, "Move Slot &Up\tCtrl-Up", "Move Slot Up", " Shift currently selected costume slot up."},
+        {ID_MOVE_SLOT_DOWN, "Move Slot &Down\tCtrl-Down", "Move Slot Down",
+         " Shift currently selected costume slot down."},
+        {ID_ADD_SLOT, "&Add Slot\tCtrl-U", "Add Slot", " Add an empty costume slot at the currently selected position."},
+        {ID_DELETE_SLOT, "D&elete Slot\tDel", "Delete Slot", " Delete the currently selected costume slot."},
     };
     ASSERT_EQ(ui.SlotMenu()->GetMenuItemCount(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         wxMenuItem* item = ui.SlotMenu()->FindItemByPosition(i);
         EXPECT_EQ(item->GetId(), items[i].id);
         EXPECT_EQ(item->GetItemLabel(), items[i].label);
+        EXPECT_EQ(item->GetItemLabelText(), items[i].text);
         EXPECT_EQ(item->GetHelp(), items[i].help);
         EXPECT_FALSE(item->IsEnabled());
     }

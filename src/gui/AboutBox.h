@@ -1,0 +1,6 @@
+#pragma once
+
+#include <wx/aboutdlg.h>
+
+// What Help > About shows: name, version, licence and what the program does.
+wxAboutDialogInfo ProgramAboutInfo();

@@ -1,0 +1,270 @@
+// Finding the save without USERPROFILE, in made-up home folders.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/locate/SaveSearch.h"
+#include "core/locate/SteamLibraryFolders.h"
+#include "support/Fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBelowUser = "AppData/LocalLow/Brightfen/Thornvale/costume.sav";
+const std::string kSteam = ".local/share/Steam";
+const std::string kFlatpak = ".var/app/com.valvesoftware.Steam/.local/share/Steam";
+
+std::string InPrefix(const std::string& library, const std::string& id)
+{
+    return library + "/steamapps/compatdata/" + id + "/pfx/drive_c/users/steamuser/" + kBelowUser;
+}
+
+void SetModified(const fs::path& path, std::int64_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Runs the search as an unprivileged user when the tests run as root, so that
+// a folder without permissions really cannot be read.
+std::vector<FoundSave> FindAsOrdinaryUser(const HomeEnvironment& environment, const fs::path& tree)
+{
+    if (::geteuid() != 0)
+        return FindSaveFiles(environment);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return FindSaveFiles(environment);
+    // The tree must be reachable by that user; only the folders the case
+    // closed stay closed.
+    for (auto it = fs::recursive_directory_iterator(tree, fs::directory_options::skip_permission_denied);
+         it != fs::recursive_directory_iterator(); ++it) {
+        const auto perms = it->symlink_status().permissions();
+        if (it->is_directory() && perms != fs::perms::none)
+            fs::permissions(it->path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    }
+    fs::permissions(tree, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(3);
+        std::string out;
+        for (const FoundSave& save : FindSaveFiles(environment))
+            out += save.path.string() + '\n';
+        const ssize_t written = ::write(pipeEnds[1], out.data(), out.size());
+        ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 4);
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<FoundSave> found;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        found.push_back({text.substr(start, end - start), 0});
+    return found;
+}
+
+struct HomeCase
+{
+    const char* name;
+    // Builds the home folder; may change the environment.
+    std::function<void(const TempDir& home, HomeEnvironment& environment)> build;
+    // The saves expected, newest first, relative to the home folder.
+    std::vector<std::string> expected;
+    bool asOrdinaryUser = false;
+};
+
+TEST(SaveSearch, FindsTheSavesOfMadeUpHomeFolders)
+{
+    const std::string save = SaveFileText(InnerDocument(nlohmann::json::object()));
+    const std::vector<HomeCase> cases = {
+        {"native Steam",
+         [&](const TempDir& home, HomeEnvironment&) { home.Write(InPrefix(kSteam, "4711"), save); },
+         {InPrefix(kSteam, "4711")}},
+        {"Flatpak Steam",
+         [&](const TempDir& home, HomeEnvironment&) { home.Write(InPrefix(kFlatpak, "4711"), save); },
+         {InPrefix(kFlatpak, "4711")}},
+        {"XDG_DATA_HOME moves native Steam",
+         [&](const TempDir& home, HomeEnvironment& environment) {
+             home.Write(InPrefix("data/Steam", "4711"), save);
+             home.Write(InPrefix(kSteam, "4712"), save);
+             environment.xdgDataHome = (home.Path() / "data").string();
+         },
+         {InPrefix("data/Steam", "4711")}},
+        {"a second library from libraryfolders.vdf",
+         [&](const TempDir& home, HomeEnvironment&) {
+             home.Write(kSteam + "/steamapps/libraryfolders.vdf",
+                        Replace("\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"HOME/" + kSteam +
+                                    "\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"4711\"\t\"123\"\n\t\t}\n\t}\n"
+                                    "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"HOME/games/Steam Library\"\n\t}\n}\n",
+                                "HOME", home.Path().string()));
+             home.Write(InPrefix("games/Steam Library", "4711"), save);
+         },
+         {InPrefix("games/Steam Library", "4711")}},
+        {"a malformed libraryfolders.vdf is skipped",
+         [&](const TempDir& home, HomeEnvironment&) {
+             home.Write(kSteam + "/steamapps/libraryfolders.vdf",
+                        "\"libraryfolders\" { \"1\" { \"path\" \"" + home.Path().string() + "/games\" }");
+             home.Write(InPrefix("games", "4711"), save);
+             home.Write(InPrefix(kSteam, "4712"), save);
+         },
+         {InPrefix(kSteam, "4712")}},
+        {"two saves: the newest wins",
+         [&](const TempDir& home, HomeEnvironment&) {
+             SetModified(home.Write(InPrefix(kSteam, "4711"), save), 1'600'000'000);
+             SetModified(home.Write(InPrefix(kFlatpak, "4711"), save), 1'700'000'000);
+             SetModified(home.Write(".wine/drive_c/users/alice/" + kBelowUser, save), 1'650'000'000);
+         },
+         {InPrefix(kFlatpak, "4711"), ".wine/drive_c/users/alice/" + kBelowUser, InPrefix(kSteam, "4711")}},
+        {"Wine under the user's name",
+         [&](const TempDir& home, HomeEnvironment&) {
+             home.Write(".wine/drive_c/users/alice/" + kBelowUser, save);
+             home.Write(".wine/drive_c/users/bob/" + kBelowUser, save);
+         },
+         {".wine/drive_c/users/alice/" + kBelowUser}},
+        {"one file reached through ~/.steam/steam is listed once",
+         [&](const TempDir& home, HomeEnvironment&) {
+             home.Write(InPrefix(kSteam, "4711"), save);
+             fs::create_directories(home.Path() / ".steam");
+             fs::create_directory_symlink(home.Path() / kSteam, home.Path() / ".steam/steam");
+         },
+         {InPrefix(kSteam, "4711")}},
+        {"none", [&](const TempDir& home, HomeEnvironment&) { home.Write(kSteam + "/config/x", ""); }, {}},
+        {"no home folder at all",
+         [&](const TempDir& home, HomeEnvironment& environment) {
+             home.Write(InPrefix(kSteam, "4711"), save);
+             environment.home.clear();
+         },
+         {}},
+        {"pipes, a folder and a file where folders and saves belong are passed over",
+         [&](const TempDir& home, HomeEnvironment&) {
+             const fs::path pipe = home.Path() / InPrefix(kSteam, "1");
+             fs::create_directories(pipe.parent_path());
+             ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+             fs::create_directories(home.Path() / InPrefix(kSteam, "2"));
+             home.Write(kFlatpak + "/steamapps/compatdata", "not a folder");
+             fs::create_directories(home.Path() / kSteam / "steamapps");
+             ASSERT_EQ(::mkfifo((home.Path() / kSteam / "steamapps/libraryfolders.vdf").c_str(), 0600), 0);
+             home.Write(InPrefix(kSteam, "3"), save);
+         },
+         {InPrefix(kSteam, "3")}},
+        {"an unreadable folder is skipped",
+         [&](const TempDir& home, HomeEnvironment&) {
+             home.Write(InPrefix(kSteam, "4711"), save);
+             home.Write(InPrefix(kFlatpak, "4711"), save);
+             fs::permissions(home.Path() / kSteam / "steamapps/compatdata", fs::perms::none);
+         },
+         {InPrefix(kFlatpak, "4711")},
+         true},
+    };
+
+    for (const HomeCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir home;
+        HomeEnvironment environment;
+        environment.home = home.Path().string();
+        environment.user = "alice";
+        test.build(home, environment);
+        const std::vector<FoundSave> found =
+            test.asOrdinaryUser ? FindAsOrdinaryUser(environment, home.Path()) : FindSaveFiles(environment);
+        std::vector<std::string> relative;
+        for (const FoundSave& save : found)
+            relative.push_back(save.path.lexically_relative(home.Path()).string());
+        EXPECT_EQ(relative, test.expected);
+        // Let the temporary folder be removed again.
+        std::error_code ignored;
+        fs::permissions(home.Path() / kSteam / "steamapps/compatdata", fs::perms::owner_all, ignored);
+    }
+}
+
+TEST(SaveSearch, SettingsFolderAndPathsForMessages)
+{
+    HomeEnvironment environment;
+    environment.home = "/home/alice/";
+    EXPECT_EQ(SettingsFolder(environment), fs::path("/home/alice/.config/costume-editor"));
+    environment.xdgConfigHome = "relative/ignored";
+    EXPECT_EQ(SettingsFolder(environment), fs::path("/home/alice/.config/costume-editor"));
+    environment.xdgConfigHome = "/tmp/config";
+    EXPECT_EQ(SettingsFolder(environment), fs::path("/tmp/config/costume-editor"));
+    EXPECT_EQ(SettingsFolder(HomeEnvironment{}), fs::path());
+
+    EXPECT_EQ(PathForDisplay("/home/alice/.wine/x/costume.sav", environment), "~/.wine/x/costume.sav");
+    EXPECT_EQ(PathForDisplay("/home/alicex/costume.sav", environment), "/home/alicex/costume.sav");
+    EXPECT_EQ(PathForDisplay("/home/alice", environment), "/home/alice");
+}
+
+TEST(SteamLibraryFolders, ReadsPathsAndRefusesWhatDoesNotHoldTogether)
+{
+    using Paths = std::optional<std::vector<std::string>>;
+    const struct
+    {
+        const char* text;
+        Paths expected;
+    } cases[] = {
+        {R"("libraryfolders" { "0" { "path" "/a" "label" "" "apps" { "1" "2" } } "1" { "Path" "/b c" } })",
+         std::vector<std::string>{"/a", "/b c"}},
+        // The older layout: numbered values in the outer block.
+        {R"("LibraryFolders" { "TimeNextStatsReport" "1" "ContentStatsID" "-2" "1" "/mnt/games" "2" "/mnt/more" })",
+         std::vector<std::string>{"/mnt/games", "/mnt/more"}},
+        {"// comment\n\"libraryfolders\" { \"0\" { \"path\" \"/a\\\\b\\\"c\" [$LINUX] } }",
+         std::vector<std::string>{"/a\\b\"c"}},
+        // Bare words, relative paths dropped, duplicates once.
+        {"libraryfolders { 0 { path /a } 1 { path games } 2 { path /a } }", std::vector<std::string>{"/a"}},
+        {"", std::vector<std::string>{}},
+        {R"("libraryfolders" { "0" { "path" "/a })", std::nullopt},
+        {R"("libraryfolders" { "0" { "path" "/a" } )", std::nullopt},
+        {R"("libraryfolders" { "0" { "path" "/a" } } })", std::nullopt},
+        {R"("libraryfolders" { "0" { "path" } })", std::nullopt},
+        {R"({ "path" "/a" })", std::nullopt},
+        {"\"libraryfolders\" { \"0\" { \"path\"", std::nullopt},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.text);
+        EXPECT_EQ(ParseLibraryFolderPaths(test.text), test.expected);
+    }
+
+    std::string deep;
+    for (int i = 0; i < 40; ++i)
+        deep += "\"k\" { ";
+    deep += "\"path\" \"/a\" ";
+    for (int i = 0; i < 40; ++i)
+        deep += "} ";
+    EXPECT_EQ(ParseLibraryFolderPaths(deep), std::nullopt);
+
+    std::string many = "\"libraryfolders\" {";
+    for (int i = 0; i < 100; ++i)
+        many += " \"" + std::to_string(i) + "\" { \"path\" \"/l" + std::to_string(i) + "\" }";
+    many += " }";
+    const auto paths = ParseLibraryFolderPaths(many);
+    ASSERT_TRUE(paths);
+    EXPECT_EQ(paths->size(), kMaxSteamLibraries);
+    EXPECT_EQ(ParseLibraryFolderPaths("x { path \"/" + std::string(kMaxLibraryPathBytes, 'a') + "\" }"),
+              std::vector<std::string>{});
+}
+
+} // namespace
