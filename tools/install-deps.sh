@@ -5,12 +5,16 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libsimdjson-dev libx11-dev
+  # costume-tool compresses its pictures with the system's zlib.
+  zlib1g-dev
   libgtest-dev googletest
   xvfb xauth
   # Installing and packaging: validators, dpkg-shlibdeps and file for CPack.
   desktop-file-utils appstream dpkg-dev file
   # The benchmark compares with Python's json and drives the window.
   python3 xdotool
+  # costume-tool's export benchmark compares with Python and Pillow.
+  python3-pil
 )
 
 missing=()
