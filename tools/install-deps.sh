@@ -11,6 +11,8 @@ packages=(
   xvfb xauth
   # Installing and packaging: validators, dpkg-shlibdeps and file for CPack.
   desktop-file-utils appstream dpkg-dev file
+  # The package check: Debian's lintian, and man to format the manual pages.
+  lintian man-db
   # The benchmark compares with Python's json and drives the window.
   python3 xdotool
   # costume-tool's export benchmark compares with Python and Pillow.
