@@ -41,6 +41,26 @@ static std::optional<std::string> LoadSlotOrReport(const CommandContext& context
     return FindSlotOrReport(context, file.data.dictionary, context.call.positional.at(1));
 }
 
+// export's OUT.png "-": the picture on standard output, never on a terminal.
+static int ExportToOutput(const CommandContext& context, const std::string& key, const json& record)
+{
+    if (context.options.outputIsTerminal) {
+        context.Error("not printing a picture to a terminal; redirect standard output or name a file");
+        return kExitFailed;
+    }
+    std::string picture, why;
+    if (!BuildPictureForRecord(record, picture, why)) {
+        context.Error("cannot export slot " + Shown(key) + ": " + why);
+        return kExitFailed;
+    }
+    context.out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+    if (!context.out.flush()) {
+        context.Error("cannot write the picture to standard output");
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
 int RunExport(const CommandContext& context)
 {
     const fs::path target = context.call.positional.at(2);
@@ -49,15 +69,10 @@ int RunExport(const CommandContext& context)
     if (!key)
         return kExitFailed;
 
-    const bool toOutput = target == kStandardStreamPath;
-    if (toOutput && context.options.outputIsTerminal) {
-        context.Error("not printing a picture to a terminal; redirect standard output or name a file");
-        return kExitFailed;
-    }
+    if (target == kStandardStreamPath)
+        return ExportToOutput(context, *key, file.data.dictionary.at(*key));
     std::error_code error;
-    if (toOutput) {
-        // Standard output: nothing on disk to check or replace.
-    } else if (fs::is_directory(target, error)) {
+    if (fs::is_directory(target, error)) {
         context.Error(Shown(target.string()) + " is a folder; name the picture file");
         return kExitFailed;
     }
@@ -70,11 +85,6 @@ int RunExport(const CommandContext& context)
     if (!BuildPictureForRecord(file.data.dictionary.at(*key), picture, why)) {
         context.Error("cannot export slot " + Shown(*key) + ": " + why);
         return kExitFailed;
-    }
-    if (toOutput) {
-        context.out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
-        context.out.flush();
-        return context.out ? kExitOk : kExitFailed;
     }
     const SafeWriteResult written = WriteFileSafely(target, picture);
     if (!written.ok) {
