@@ -84,7 +84,11 @@ zcat "$prefix/share/doc/costume-editor/changelog.gz" | head -1 | grep -qF "costu
   || fail "the changelog's last entry is not version $version"
 
 # 5. Debian's own checker: no error and no warning (informational tags pass).
-if command -v lintian >/dev/null; then
+#    Only a package built with Debian's flags is one to ship (sanitizer and
+#    debug builds are not).
+if ! grep -qx "COSTUME_DEB_BUILDFLAGS:BOOL=ON" "$build/CMakeCache.txt"; then
+  echo "not built with Debian's build flags (COSTUME_DEB_BUILDFLAGS); lintian skipped"
+elif command -v lintian >/dev/null; then
   lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
   grep -v "running with root privileges" "$work/lintian" || true
   echo "lintian: no error, no warning"
