@@ -12,8 +12,9 @@
 // may encode with them at once.
 void CompressWithSystemZlib(LodePNGCompressSettings& settings);
 
-// Chosen by measurement on realistic thumbnails (bench/export_bench.py):
-// level 1 with run-length matching encoded them about 2.5 times faster than
-// the library's deflate and 12% smaller; the default strategy at level 1 was
-// no faster and 20% larger, level 6 slower than the library.
+// Chosen by measurement on the benchmark's generated thumbnails (186 x 186,
+// drawn with noise like renders): level 1 with run-length matching (Z_RLE)
+// encoded them about 2.5 to 3 times faster than the library's own deflate
+// and 12% smaller; level 1 with the default strategy was a little slower and
+// 20% larger, level 6 slower than the library's deflate.
 inline constexpr int kPictureZlibLevel = 1;
