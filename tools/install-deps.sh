@@ -6,12 +6,18 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libsimdjson-dev libx11-dev
   libgtk-3-dev
+  # costume-tool compresses its pictures with the system's zlib.
+  zlib1g-dev
   libgtest-dev googletest
   xvfb xauth
   # Installing and packaging: validators, dpkg-shlibdeps and file for CPack.
   desktop-file-utils appstream dpkg-dev file
+  # The package check: Debian's lintian, and man to format the manual pages.
+  lintian man-db
   # The benchmark compares with Python's json and drives the window.
   python3 xdotool
+  # costume-tool's export benchmark compares with Python and Pillow.
+  python3-pil
 )
 
 missing=()

@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-package"
 "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DCOSTUME_BUILD_TESTS=OFF
+cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DCOSTUME_BUILD_TESTS=OFF -DCOSTUME_DEB_BUILDFLAGS=ON
 cmake --build "$out" -j "$(nproc)"
 (cd "$out" && cpack -G DEB)
 ls "$out"/*.deb

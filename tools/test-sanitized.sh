@@ -3,8 +3,9 @@
 # build-asan/ (Debug) and runs every test there. Any sanitizer report fails
 # the run. Leaks are checked in full, except inside the GTK and fontconfig
 # libraries that the window tests load (their caches live until exit).
-# Then builds the core tests with ThreadSanitizer into build-tsan/: loading
-# uses helper threads, and any race they report fails the run.
+# Then builds the core and tool tests with ThreadSanitizer into build-tsan/:
+# loading and costume-tool's pictures use helper threads, and any race they
+# report fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
@@ -29,5 +30,7 @@ LSAN_OPTIONS="suppressions=$root/tools/lsan-gui.supp:print_suppressions=0" \
 tsan="$root/build-tsan"
 cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-cmake --build "$tsan" -j "$(nproc)" --target core_tests
+cmake --build "$tsan" -j "$(nproc)" --target core_tests tool_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$tsan/tests/core_tests"
+# costume-tool builds and checks pictures on a pool of helper threads.
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$tsan/tests/tool_tests"

@@ -1,6 +1,8 @@
 #include "cli/CommandSupport.h"
 
+#include <istream>
 #include <ostream>
+#include <vector>
 #include <stdexcept>
 #include <system_error>
 
@@ -36,18 +38,51 @@ bool CheckRegularFile(const fs::path& path, std::string& why)
     return true;
 }
 
-LoadedFile LoadSaveFile(const fs::path& path)
+bool ReadStreamBytes(std::istream& input, std::string& bytes, std::uint64_t maxBytes, std::string& why)
+{
+    bytes.clear();
+    std::vector<char> block(1 << 16);
+    while (input) {
+        input.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<std::size_t>(input.gcount());
+        if (bytes.size() + got > maxBytes) {
+            why = "it is larger than the limit of " + ReadableSize(maxBytes);
+            bytes.clear();
+            return false;
+        }
+        bytes.append(block.data(), got);
+    }
+    if (input.bad()) {
+        why = "reading failed";
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
 {
     LoadedFile file;
     std::string why;
-    if (!CheckRegularFile(path, why)) {
-        file.messages.push_back("cannot read " + Shown(path.string()) + ": " + why);
-        return file;
-    }
     std::string text;
-    if (!ReadFileBytes(path, text)) {
-        file.messages.push_back("cannot read " + Shown(path.string()));
-        return file;
+    if (path == kStandardStreamPath) {
+        if (!input) {
+            file.messages.push_back("standard input cannot be read here");
+            return file;
+        }
+        if (!ReadStreamBytes(*input, text, kMaxFileBytes, why)) {
+            file.messages.push_back("cannot read standard input: " + why);
+            return file;
+        }
+    } else {
+        if (!CheckRegularFile(path, why)) {
+            file.messages.push_back("cannot read " + Shown(path.string()) + ": " + why);
+            return file;
+        }
+        if (!ReadFileBytes(path, text)) {
+            file.messages.push_back("cannot read " + Shown(path.string()));
+            return file;
+        }
     }
 
     file.status = LoadStatus::Refused;
@@ -75,11 +110,13 @@ LoadedFile LoadSaveFile(const fs::path& path)
 
 bool LoadOrReport(const CommandContext& context, const std::string& path, LoadedFile& file)
 {
-    file = LoadSaveFile(path);
+    file = LoadSaveFile(path, context.options.input);
     if (file.status == LoadStatus::Loaded)
         return true;
     for (const std::string& message : file.messages)
-        context.Error(file.status == LoadStatus::Unreadable ? message : Shown(path) + ": " + message);
+        context.Error(file.status == LoadStatus::Unreadable
+                          ? message
+                          : (path == kStandardStreamPath ? std::string("standard input") : Shown(path)) + ": " + message);
     return false;
 }
 

@@ -3,6 +3,7 @@
 // What the commands of costume-tool share: the parsed command line, the
 // streams, and loading a save file by the editor's rules.
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -59,8 +60,13 @@ struct LoadedFile
     std::vector<std::string> messages;
 };
 
-// Reads and accepts a save file by the editor's rules.
-LoadedFile LoadSaveFile(const std::filesystem::path& path);
+// Reads and accepts a save file by the editor's rules. A path of "-" reads
+// `input` (standard input) instead, within the same size limit.
+LoadedFile LoadSaveFile(const std::filesystem::path& path, std::istream* input = nullptr);
+
+// Reads all of `input`, up to `maxBytes`. False with `why` when it is longer
+// or cannot be read.
+bool ReadStreamBytes(std::istream& input, std::string& bytes, std::uint64_t maxBytes, std::string& why);
 
 // Loads for a command that needs the file; reports failures on standard error.
 bool LoadOrReport(const CommandContext& context, const std::string& path, LoadedFile& file);

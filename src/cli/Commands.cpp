@@ -9,12 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/CheckCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/PictureCommands.h"
 #include "cli/SlotSummary.h"
 #include "core/files/FileBytes.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
+#include "core/Version.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -81,45 +83,6 @@ int RunList(const CommandContext& context)
     return kExitOk;
 }
 
-// ---------------------------------------------------------------- check
-
-int RunCheck(const CommandContext& context)
-{
-    const std::string& path = context.call.positional.at(0);
-    const LoadedFile file = LoadSaveFile(path);
-    if (file.status == LoadStatus::Unreadable) {
-        for (const std::string& message : file.messages)
-            context.Error(message);
-        return kExitFailed;
-    }
-    if (file.status == LoadStatus::Refused) {
-        // The last message is the verdict; any before it say what the parser found.
-        for (std::size_t i = 0; i + 1 < file.messages.size(); ++i)
-            context.out << "Error: " << file.messages[i] << '\n';
-        context.out << "Refused: " << file.messages.back() << '\n';
-        return kExitFailed;
-    }
-
-    const json& dictionary = file.data.dictionary;
-    std::size_t slotCount = 0, slotsWithProblems = 0;
-    for (const std::string& name : SlotNames(dictionary)) {
-        ++slotCount;
-        const SlotSummary slot = SummariseSlot(name, dictionary.at(name), /*decodePicture=*/true);
-        if (slot.problems.empty())
-            continue;
-        ++slotsWithProblems;
-        for (const std::string& problem : slot.problems)
-            context.out << "Warning: slot " << Shown(name) << ": " << problem << '\n';
-    }
-    if (slotsWithProblems > 0) {
-        context.out << "Loads with warnings: the editor cannot show " << slotsWithProblems << " of " << slotCount
-                    << " slots\n";
-        return kExitWarnings;
-    }
-    context.out << "OK: " << slotCount << (slotCount == 1 ? " slot\n" : " slots\n");
-    return kExitOk;
-}
-
 // ---------------------------------------------------------------- the table
 
 const std::vector<Command>& Commands()
@@ -137,21 +100,31 @@ const std::vector<Command>& Commands()
          "           allowR15Mode (null when unusable), thumbnail (width and height,\n"
          "           or problem) and the problems that keep the editor from showing it.\n",
          {"--json"}, 1, RunList},
-        {"check", "FILE",
+        {"check", "[--json] FILE",
          "Checks a save file by the editor's rules and reports the same refusals\n"
-         "(\"Incorrect Data Format\", \"Not Costume Data\", the parser's error), and\n"
-         "every slot the editor would fail to show: allowR15Mode missing or not a\n"
-         "boolean, a record or costumeParameter that is not an object, a thumbnail\n"
-         "that is not Base64, not a readable PNG or larger than 4096 on a side.\n"
+         "(\"Incorrect Data Format\", \"Not Costume Data\", the parser's error) on\n"
+         "standard error, and every slot the editor would fail to show on standard\n"
+         "output: allowR15Mode missing or not a boolean, a record or costumeParameter\n"
+         "that is not an object, a thumbnail that is not Base64, not a readable PNG\n"
+         "or larger than 4096 on a side.\n"
+         "\n"
+         "  --json   print one JSON object instead: status (ok, warnings, refused or\n"
+         "           unreadable), errors, refusal, slotCount, and slots: each slot\n"
+         "           with problems, with its exact name and its problems as\n"
+         "           list --json gives them.\n"
          "\n"
          "Exit status: 0 the file is fine, 1 it is refused or cannot be read,\n"
          "2 it loads with warnings.\n",
-         {}, 1, RunCheck},
+         {"--json"}, 1, RunCheck},
         {"export", "[--force] FILE SLOT OUT.png",
          "Writes one slot as a costume picture, as the editor's export does: a PNG\n"
          "of the thumbnail carrying the parameters, the allowR15Mode flag and the\n"
          "thumbnail in three zTXt texts, which the editor's overwrite reads back.\n"
-         "SLOT is the slot's exact name, or its name as list shows it.\n"
+         "SLOT is the slot's exact name, or its name as list shows it. OUT.png\n"
+         "\"-\" writes the picture to standard output.\n"
+         "The picture matches the editor's in pixels and texts, not byte for byte:\n"
+         "it is compressed with other settings, and its thumbnail text holds the\n"
+         "same picture written by another PNG writer.\n"
          "\n"
          "  --force  replace OUT.png if it exists (otherwise it is left alone)\n",
          {"--force"}, 3, RunExport},
@@ -161,12 +134,14 @@ const std::vector<Command>& Commands()
          "refuses become '_', long names are cut, and names that would clash get\n"
          "-2, -3, ... Prints one line per picture: file name, tab, slot name.\n"
          "Nothing is written when a picture is already there or a slot cannot be\n"
-         "exported (no thumbnail, no boolean allowR15Mode, ...).\n"
+         "exported (no thumbnail, no boolean allowR15Mode, ...). The pictures\n"
+         "match the editor's in pixels and texts, not byte for byte.\n"
          "Links in DIR are never followed: --force replaces a link itself.\n"
          "\n"
          "  --force        replace pictures that already exist\n"
-         "  --skip-broken  export the other slots, report the ones left out, and\n"
-         "                 exit with status 1\n",
+         "  --skip-broken  export the other slots and report the ones left out on\n"
+         "                 standard error; exit status 2 when some were left out,\n"
+         "                 1 when no picture could be written\n",
          {"--force", "--skip-broken"}, 2, RunExportAll},
         {"import", "FILE SLOT IN.png",
          "Overwrites one slot from a costume picture, as the editor's overwrite\n"
@@ -192,8 +167,12 @@ void PrintUsage(std::ostream& out)
     for (const Command& command : Commands())
         out << "  " << command.name << ' ' << command.synopsis << '\n';
     out << "\n"
-        << "'" << kProgram << " COMMAND --help' describes a command.\n"
-        << "Exit status: 0 success, 1 failure, 2 warnings (check), 64 wrong usage.\n";
+        << "A save FILE of \"-\" is read from standard input (not for import).\n"
+        << "Results go to standard output, errors and refusals to standard error.\n"
+        << "'" << kProgram << " COMMAND --help' describes a command;\n"
+        << "'" << kProgram << " --version' prints the version.\n"
+        << "Exit status: 0 success, 1 failure, 2 done with warnings (check,\n"
+        << "export-all --skip-broken), 64 wrong usage.\n";
 }
 
 void PrintCommandHelp(const Command& command, std::ostream& out)
@@ -215,6 +194,10 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (args.empty()) {
         PrintUsage(err);
         return kExitUsage;
+    }
+    if (args[0] == "--version") {
+        out << kProgram << ' ' << kProgramVersion << '\n';
+        return kExitOk;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         if (args.size() > 1)
@@ -244,7 +227,7 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') { // "-" alone is a path
             bool known = false;
             for (const std::string& flag : command->flags)
                 known = known || flag == arg;
@@ -257,6 +240,9 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (call.positional.size() != command->arguments)
         return UsageError(err, std::string(command->name) + ": expected " + command->synopsis);
+    // import writes FILE back: standard input cannot be written to.
+    if (std::string(command->name) == "import" && call.positional[0] == kStandardStreamPath)
+        return UsageError(err, "import: FILE must name the save file, not standard input");
 
     return command->run(CommandContext{call, out, err, options});
 }

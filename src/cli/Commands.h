@@ -24,7 +24,15 @@ struct ToolOptions
     // Tests only: called with each picture's path right before export or
     // export-all puts the finished file in place, to plant things there.
     std::function<void(const std::string& path)> beforePlacingPicture;
+    // Standard input, read where a save file is named "-"; none: "-" is refused.
+    std::istream* input = nullptr;
+    // `out` is a terminal: export refuses to print a picture there.
+    bool outputIsTerminal = false;
 };
+
+// The path that means standard input (for a save file read) or standard output
+// (for export's picture).
+inline constexpr const char* kStandardStreamPath = "-";
 
 // Runs one command. `args` are the arguments after the program name. Results
 // go to `out`, messages and progress to `err`. Returns the exit status; never throws.

@@ -15,6 +15,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     ToolOptions options;
     options.progress = isatty(STDERR_FILENO) == 1;
+    options.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    options.input = &std::cin;
 
     int status = RunCostumeTool(args, std::cout, std::cerr, options);
 

@@ -1,20 +1,15 @@
 #include "cli/PictureCommands.h"
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
-#include <lodepng.h>
-
+#include "cli/OrderedWorkers.h"
 #include "cli/PictureFileNames.h"
+#include "cli/ProgressLine.h"
 #include "cli/SlotSummary.h"
 #include "core/files/FileBytes.h"
 #include "core/files/NoFollowWrite.h"
@@ -53,190 +48,7 @@ SafeWriteResult WritePicture(const CommandContext& context, const fs::path& targ
     return WriteFileAtName(target, picture, force ? AtName::ReplaceEntry : AtName::CreateOnly, options);
 }
 
-// Shows how far a long run has come, on one line that rewrites itself; only
-// on a terminal, and not more often than a person can read.
-class ProgressLine
-{
-public:
-    ProgressLine(const CommandContext& context, std::size_t total) : m_context(context), m_total(total) {}
-
-    void Update(std::size_t done)
-    {
-        if (!m_context.options.progress)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (m_shown && done < m_total && now - m_last < std::chrono::milliseconds(100))
-            return;
-        m_last = now;
-        m_shown = true;
-        m_context.err << "\rExporting pictures: " << done << " of " << m_total << std::flush;
-    }
-
-    void Finish()
-    {
-        if (m_shown)
-            m_context.err << '\n' << std::flush;
-        m_shown = false;
-    }
-
-private:
-    const CommandContext& m_context;
-    std::size_t m_total;
-    bool m_shown = false;
-    std::chrono::steady_clock::time_point m_last;
-};
-
-// What keeps the editor from exporting this record, or empty when nothing
-// does that can be seen without building the picture. decodePicture: also
-// decode the thumbnail, not just its header.
-std::string ExportProblem(const std::string& name, const json& record, bool decodePicture)
-{
-    const SlotSummary slot = SummariseSlot(name, record, decodePicture);
-    if (!slot.problems.empty())
-        return slot.problems.front();
-    if (slot.thumbnailProblem == "none")
-        return "it has no thumbnail";
-    if (slot.thumbnailProblem == "not a string")
-        return "its thumbnail is not a string";
-    return std::string();
-}
-
-// Builds the pictures of many records on every core while the caller writes
-// them one by one in order. Workers stay at most a few pictures ahead of the
-// writer, so memory holds a handful of pictures, never all of them.
-class PictureBuilders
-{
-public:
-    struct Built
-    {
-        bool ok = false;
-        std::string picture;
-        std::string error;
-    };
-
-    explicit PictureBuilders(std::vector<const json*> records) : m_records(std::move(records)), m_built(m_records.size())
-    {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned count = std::min<std::size_t>(std::min(cores, 16u), std::max<std::size_t>(m_records.size(), 1));
-        m_window = 2 * count;
-        try {
-            for (unsigned i = 0; i < count; ++i)
-                m_workers.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for (or none: then Take builds itself).
-        }
-    }
-
-    ~PictureBuilders()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        for (std::thread& worker : m_workers)
-            worker.join();
-    }
-
-    PictureBuilders(const PictureBuilders&) = delete;
-    PictureBuilders& operator=(const PictureBuilders&) = delete;
-
-    // The picture of record `index`; called for 0, 1, 2, ... in order.
-    Built Take(std::size_t index)
-    {
-        if (m_workers.empty())
-            return Build(index);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_built[index].has_value(); });
-        Built built = std::move(*m_built[index]);
-        m_built[index].reset();
-        m_taken = index + 1;
-        lock.unlock();
-        m_changed.notify_all();
-        return built;
-    }
-
-private:
-    Built Build(std::size_t index) const
-    {
-        Built built;
-        try {
-            built.ok = BuildPictureForRecord(*m_records[index], built.picture, built.error);
-        } catch (const std::exception& failure) {
-            built.ok = false;
-            built.error = CutForDisplay(failure.what());
-        } catch (...) {
-            built.ok = false;
-            built.error = "unexpected failure";
-        }
-        return built;
-    }
-
-    void Work()
-    {
-        for (;;) {
-            std::size_t index;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [&] {
-                    return m_stop || m_next >= m_records.size() || m_next < m_taken + m_window;
-                });
-                if (m_stop || m_next >= m_records.size())
-                    return;
-                index = m_next++;
-            }
-            Built built = Build(index);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_built[index] = std::move(built);
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    const std::vector<const json*> m_records;
-    std::vector<std::optional<Built>> m_built;
-    std::vector<std::thread> m_workers;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::size_t m_next = 0;
-    std::size_t m_taken = 0;
-    std::size_t m_window = 2;
-    bool m_stop = false;
-};
-
 } // namespace
-
-bool BuildPictureForRecord(const json& record, std::string& picture, std::string& error)
-{
-    const std::string problem = ExportProblem(std::string(), record, /*decodePicture=*/false);
-    if (!problem.empty()) {
-        error = problem;
-        return false;
-    }
-    // The editor's base image is what its window library writes from the
-    // shown thumbnail; here the PNG library decodes the thumbnail and writes
-    // the same pixels again, as plain 8-bit RGBA in, colour type chosen by it.
-    const ThumbnailBytes thumbnail = ThumbnailFromRecord(record);
-    const ThumbnailPixels pixels = DecodeThumbnailPixels(thumbnail.png);
-    if (!pixels.problem.empty()) {
-        error = "thumbnail is " + pixels.problem;
-        return false;
-    }
-    std::vector<unsigned char> basePng;
-    if (const unsigned code = lodepng::encode(basePng, pixels.rgba, pixels.width, pixels.height)) {
-        error = std::string("Encoder Error: ") + lodepng_error_text(code);
-        return false;
-    }
-    try {
-        return BuildCostumePicture(
-            std::string_view(reinterpret_cast<const char*>(basePng.data()), basePng.size()), record, picture,
-            error);
-    } catch (const std::exception& failure) {
-        error = CutForDisplay(failure.what());
-        return false;
-    }
-}
 
 // Loads FILE and finds SLOT, the first two words of export and import.
 static std::optional<std::string> LoadSlotOrReport(const CommandContext& context, LoadedFile& file)
@@ -244,6 +56,26 @@ static std::optional<std::string> LoadSlotOrReport(const CommandContext& context
     if (!LoadOrReport(context, context.call.positional.at(0), file))
         return std::nullopt;
     return FindSlotOrReport(context, file.data.dictionary, context.call.positional.at(1));
+}
+
+// export's OUT.png "-": the picture on standard output, never on a terminal.
+static int ExportToOutput(const CommandContext& context, const std::string& key, const json& record)
+{
+    if (context.options.outputIsTerminal) {
+        context.Error("not printing a picture to a terminal; redirect standard output or name a file");
+        return kExitFailed;
+    }
+    std::string picture, why;
+    if (!BuildPictureForRecord(record, picture, why)) {
+        context.Error("cannot export slot " + Shown(key) + ": " + why);
+        return kExitFailed;
+    }
+    context.out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+    if (!context.out.flush()) {
+        context.Error("cannot write the picture to standard output");
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 int RunExport(const CommandContext& context)
@@ -254,6 +86,8 @@ int RunExport(const CommandContext& context)
     if (!key)
         return kExitFailed;
 
+    if (target == kStandardStreamPath)
+        return ExportToOutput(context, *key, file.data.dictionary.at(*key));
     std::error_code error;
     if (fs::is_directory(target, error)) {
         context.Error(Shown(target.string()) + " is a folder; name the picture file");
@@ -298,7 +132,13 @@ int RunExportAll(const CommandContext& context)
 
     // Everything that can be known before writing is checked first, the
     // thumbnails decoded too, so that a refusal leaves the folder as it was;
-    // only the system (a full disk, say) can still stop the run halfway.
+    // only the system (a full disk, say) can still stop the run halfway. With
+    // --skip-broken a slot whose thumbnail does not decode is skipped when its
+    // picture is built, so the thumbnails are decoded only then.
+    const std::vector<std::string> names = SlotNames(dictionary);
+    OrderedWorkers<std::string> checks(names.size(), [&](std::size_t i) {
+        return ExportProblem(names[i], dictionary.at(names[i]), /*decodePicture=*/!skipBroken);
+    });
     struct Planned
     {
         std::string key;
@@ -307,8 +147,9 @@ int RunExportAll(const CommandContext& context)
     std::vector<Planned> plan;
     std::size_t unexportable = 0, occupied = 0;
     PictureFileNamer namer;
-    for (const std::string& key : SlotNames(dictionary)) {
-        const std::string problem = ExportProblem(key, dictionary.at(key), /*decodePicture=*/true);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& key = names[i];
+        const std::string problem = checks.Take(i);
         if (!problem.empty()) {
             ++unexportable;
             context.Error((skipBroken ? "skipping slot " : "cannot export slot ") + Shown(key) + ": " + problem);
@@ -337,21 +178,32 @@ int RunExportAll(const CommandContext& context)
         return kExitFailed;
     }
 
-    std::vector<const json*> records;
-    records.reserve(plan.size());
-    for (const Planned& entry : plan)
-        records.push_back(&dictionary.at(entry.key));
-    PictureBuilders builders(std::move(records));
+    struct Built
+    {
+        bool ok = false;
+        std::string picture;
+        std::string error;
+    };
+    OrderedWorkers<Built> builders(plan.size(), [&](std::size_t i) {
+        Built built;
+        try {
+            built.ok = BuildPictureForRecord(dictionary.at(plan[i].key), built.picture, built.error);
+        } catch (const std::exception& failure) {
+            built.ok = false;
+            built.error = CutForDisplay(failure.what());
+        }
+        return built;
+    });
 
-    ProgressLine progress(context, plan.size());
-    std::size_t written = 0, failed = 0;
+    ProgressLine progress(context.out, context.err, context.options.progress, "Exporting pictures", plan.size());
+    std::size_t written = 0, failed = 0, skipped = 0;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const Planned& entry = plan[i];
-        progress.Update(written + failed);
-        const PictureBuilders::Built built = builders.Take(i);
+        progress.Update(written + failed + skipped);
+        const Built built = builders.Take(i);
         if (!built.ok) {
-            progress.Finish();
-            ++failed;
+            progress.Clear();
+            ++(skipBroken ? skipped : failed);
             context.Error((skipBroken ? "skipping slot " : "cannot export slot ") + Shown(entry.key) + ": " +
                           built.error);
             if (!skipBroken)
@@ -361,21 +213,22 @@ int RunExportAll(const CommandContext& context)
         const fs::path target = folder / entry.fileName;
         const SafeWriteResult result = WritePicture(context, target, built.picture, force);
         if (!result.ok) {
-            progress.Finish();
+            progress.Clear();
             context.Error("cannot write " + Shown(target.string()) + ": " + result.error);
             ++failed;
             break; // a full disk or a lost folder will not get better
         }
         ++written;
-        context.out << Shown(entry.fileName) << '\t' << Shown(entry.key) << '\n';
+        progress.PrintResult(Shown(entry.fileName) + '\t' + Shown(entry.key));
     }
-    progress.Update(written + failed);
-    progress.Finish();
+    progress.Update(written + failed + skipped);
+    progress.Clear();
 
-    if (failed > 0 || unexportable > 0) {
-        context.Error("exported " + std::to_string(written) + " of " + std::to_string(SlotNames(dictionary).size()) +
-                      " slots");
-        return kExitFailed;
+    if (failed > 0 || unexportable > 0 || skipped > 0) {
+        context.Error("exported " + std::to_string(written) + " of " + std::to_string(names.size()) + " slots");
+        // Done, with warnings, when every slot that could be written was;
+        // a failure only when something broke or nothing could be done.
+        return failed == 0 && written > 0 ? kExitWarnings : kExitFailed;
     }
     return kExitOk;
 }
@@ -395,13 +248,10 @@ int RunImport(const CommandContext& context)
         context.Error("cannot read " + Shown(picturePath.string()) + ": " + why);
         return kExitFailed;
     }
-    if (fs::file_size(picturePath, error) > kMaxPictureFileBytes) {
-        context.Error("cannot read " + Shown(picturePath.string()) + ": it is larger than any costume picture");
-        return kExitFailed;
-    }
+    // Says the size when the picture is over the cap, before reading any of it.
     std::string png;
-    if (!ReadFileBytes(picturePath, png, nullptr, kMaxPictureFileBytes)) {
-        context.Error("cannot read " + Shown(picturePath.string()));
+    if (!ReadFileBytes(picturePath, png, &why, kMaxPictureFileBytes)) {
+        context.Error(CutForDisplay(why));
         return kExitFailed;
     }
 

@@ -95,7 +95,7 @@ ThumbnailPixels DecodeThumbnailPixels(const std::string& png)
     return result;
 }
 
-SlotSummary SummariseSlot(const std::string& name, const json& record, bool decodePicture)
+SlotSummary SummariseSlot(const std::string& name, const json& record, bool decodePicture, ThumbnailPixels* pixels)
 {
     SlotSummary summary;
     summary.name = name;
@@ -131,8 +131,10 @@ SlotSummary SummariseSlot(const std::string& name, const json& record, bool deco
     summary.thumbnailSize = thumbnail.size;
     summary.thumbnailProblem = thumbnail.problem;
     if (thumbnail.problem.empty() && decodePicture) {
-        const ThumbnailPixels pixels = DecodeThumbnailPixels(thumbnail.png);
-        summary.thumbnailProblem = pixels.problem;
+        ThumbnailPixels decoded = DecodeThumbnailPixels(thumbnail.png);
+        summary.thumbnailProblem = decoded.problem;
+        if (pixels)
+            *pixels = std::move(decoded);
     }
     // A record without a thumbnail is shown with an empty panel; only a text
     // that should be a picture and is not makes the editor fail.

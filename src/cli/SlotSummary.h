@@ -60,8 +60,10 @@ struct SlotSummary
     std::vector<std::string> problems;
 };
 
-// decodePicture: also decode the thumbnail's picture data, not just its header.
-SlotSummary SummariseSlot(const std::string& name, const nlohmann::json& record, bool decodePicture);
+// decodePicture: also decode the thumbnail's picture data, not just its header;
+// with `pixels`, the decoded picture is handed out there instead of dropped.
+SlotSummary SummariseSlot(const std::string& name, const nlohmann::json& record, bool decodePicture,
+                          ThumbnailPixels* pixels = nullptr);
 
 // The JSON type name of a value, as the JSON library's errors say it.
 std::string TypeName(const nlohmann::json& value);

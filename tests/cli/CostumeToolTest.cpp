@@ -157,7 +157,7 @@ TEST(CostumeTool, CheckAndListOnFilesTheEditorRefuses)
     {
         const char* what;
         std::string text;
-        std::string checkOut; // what check prints
+        std::string checkErr; // what check prints on standard error
     };
     const std::string parseError =
         "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - "
@@ -181,13 +181,14 @@ TEST(CostumeTool, CheckAndListOnFilesTheEditorRefuses)
         const auto path = dir.Write("costume.sav", c.text);
         const ToolRun check = Tool({"check", path.string()});
         EXPECT_EQ(check.status, kExitFailed) << c.what;
-        EXPECT_EQ(check.out, c.checkOut) << c.what;
+        EXPECT_EQ(check.err, c.checkErr) << c.what;
+        EXPECT_EQ(check.out, "") << c.what;
 
         const ToolRun list = Tool({"list", path.string()});
         EXPECT_EQ(list.status, kExitFailed) << c.what;
         EXPECT_EQ(list.out, "") << c.what;
         // The verdict comes last, after the path.
-        const std::string verdict = c.checkOut.substr(c.checkOut.rfind("Refused: ") + 9);
+        const std::string verdict = c.checkErr.substr(c.checkErr.rfind("Refused: ") + 9);
         EXPECT_NE(list.err.find("costume-tool: " + path.string() + ": " + verdict), std::string::npos)
             << c.what << "\n"
             << list.err;
@@ -244,13 +245,15 @@ TEST(CostumeTool, CommandLine)
     const Case cases[] = {
         {{}, kExitUsage, "", "Usage: costume-tool COMMAND"},
         {{"--help"}, kExitOk, "Usage: costume-tool COMMAND", ""},
-        {{"help", "check"}, kExitOk, "Usage: costume-tool check FILE", ""},
+        {{"help", "check"}, kExitOk, "Usage: costume-tool check [--json] FILE", ""},
         {{"list", "--help"}, kExitOk, "Usage: costume-tool list [--json] FILE", ""},
-        {{"check", "-h"}, kExitOk, "Usage: costume-tool check FILE", ""},
+        {{"check", "-h"}, kExitOk, "Usage: costume-tool check [--json] FILE", ""},
         {{"frobnicate"}, kExitUsage, "", "costume-tool: unknown command frobnicate\nTry"},
         {{"list"}, kExitUsage, "", "costume-tool: list: expected [--json] FILE"},
         {{"list", "a", "b"}, kExitUsage, "", "costume-tool: list: expected"},
-        {{"check", "--json", "a"}, kExitUsage, "", "costume-tool: check: unknown option --json"},
+        {{"check", "--force", "a"}, kExitUsage, "", "costume-tool: check: unknown option --force"},
+        {{"--version"}, kExitOk, "costume-tool ", ""},
+        {{"import", "-", "slot", "in.png"}, kExitUsage, "", "costume-tool: import: FILE must name the save file"},
         {{"list", "--", "--help"}, kExitFailed, "", "costume-tool: cannot read --help"},
         {{"export-all", "--help"}, kExitOk, "Usage: costume-tool export-all [--force] [--skip-broken] FILE DIR", ""},
         {{"export", "f", "slot"}, kExitUsage, "", "costume-tool: export: expected [--force] FILE SLOT OUT.png"},

@@ -104,7 +104,9 @@ TEST(CostumeToolPictures, ExportAllThenImportEachBackGivesTheSameSlot)
     const ToolRun run = Tool({"export-all", saveFile.string(), (dir.Path() / "pictures").string()}, true);
     ASSERT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.out, "_CON.png\tCON\nRed Hat.png\tRed Hat\na_b.png\ta/b\nred hat-2.png\tred hat\n");
-    EXPECT_NE(run.err.find("\rExporting pictures: 4 of 4\n"), std::string::npos) << run.err;
+    // Progress on standard error, wiped at the end so that the screen is clean.
+    EXPECT_NE(run.err.find("\rExporting pictures: 4 of 4"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.back(), '\r') << run.err;
     const std::pair<std::string, std::string> written[] = {
         {"_CON.png", "CON"}, {"Red Hat.png", "Red Hat"}, {"a_b.png", "a/b"}, {"red hat-2.png", "red hat"}};
     EXPECT_EQ(Snapshot(dir.Path() / "pictures").size(), std::size(written));
@@ -183,7 +185,7 @@ TEST(CostumeToolPictures, SkipBrokenExportsTheOtherSlots)
                             {"new", CostumeRecord({{"characterKind", 0}})},
                             {"text-flag", {{"allowR15Mode", "yes"}, {"base64ThumbnailImage", QuadrantPngBase64(2, 2, kRed, kRed, kRed, kRed)}}}})));
     const ToolRun run = Tool({"export-all", "--skip-broken", saveFile.string(), (dir.Path() / "out").string()});
-    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.status, kExitWarnings);
     EXPECT_EQ(run.out, "good.png\tgood\n");
     EXPECT_EQ(run.err, "costume-tool: skipping slot new: it has no thumbnail\n"
                        "costume-tool: skipping slot text-flag: allowR15Mode is not a boolean (it is string)\n"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the built editor into a temporary prefix, validates its desktop
 # entry and AppStream metainfo, then builds the Debian package and checks its
-# contents and its computed dependencies.
+# contents, its computed dependencies, and lintian's verdict on it.
 # Usage: check-install.sh <build dir>
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -20,6 +20,11 @@ expected=(
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
   share/icons/hicolor/scalable/apps/$id.svg
+  share/man/man1/costume-editor.1.gz
+  share/man/man1/costume-tool.1.gz
+  share/bash-completion/completions/costume-tool
+  share/doc/costume-editor/copyright
+  share/doc/costume-editor/changelog.gz
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -38,10 +43,28 @@ done
 #    installed program and name the installed icon.
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop entry invalid"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo invalid"
-grep -qx "Exec=costume-editor" "$prefix/share/applications/$id.desktop" || fail "Exec line"
+grep -qx "Exec=costume-editor %f" "$prefix/share/applications/$id.desktop" || fail "Exec line"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "Icon line"
 
-# 3. Build the Debian package and look inside.
+# 3. The manual pages format without a warning, and the completion offers
+#    costume-tool's commands and a command's options.
+for page in costume-editor costume-tool; do
+  warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+    "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)" || fail "man page $page does not format"
+  [ -z "$warnings" ] || fail "man page $page: $warnings"
+  zcat "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.SH NAME" || fail "man page $page has no NAME"
+done
+completions="$(bash -c '
+  _init_completion() { cur=${COMP_WORDS[COMP_CWORD]}; words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; }
+  _filedir() { :; }
+  source "$1"
+  COMP_WORDS=(costume-tool ""); COMP_CWORD=1; _costume_tool; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(costume-tool export-all --); COMP_CWORD=2; _costume_tool; echo "${COMPREPLY[*]}"
+' _ "$prefix/share/bash-completion/completions/costume-tool")"
+[ "$completions" = "$(printf '%s\n' "list check export export-all import --help --version" \
+  "--force --skip-broken --help")" ] || fail "bash completion offers: $completions"
+
+# 4. Build the Debian package and look inside.
 (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) \
   || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb="$(ls "$work"/package/*.deb)"
@@ -55,5 +78,21 @@ depends="$(dpkg-deb --field "$deb" Depends)"
 # Computed from the program by dpkg-shlibdeps: the C library and wxWidgets.
 grep -q "libc6 (>=" <<<"$depends" || fail "Depends lacks libc6: $depends"
 grep -q "libwx" <<<"$depends" || fail "Depends lacks wxWidgets: $depends"
-[ "$(dpkg-deb --field "$deb" Section)" = games ] || fail "Section"
+[ "$(dpkg-deb --field "$deb" Section)" = utils ] || fail "Section"
+version="$(dpkg-deb --field "$deb" Version)"
+zcat "$prefix/share/doc/costume-editor/changelog.gz" | head -1 | grep -qF "costume-editor ($version) " \
+  || fail "the changelog's last entry is not version $version"
+
+# 5. Debian's own checker: no error and no warning (informational tags pass).
+#    Only a package built with Debian's flags is one to ship (sanitizer and
+#    debug builds are not).
+if ! grep -qx "COSTUME_DEB_BUILDFLAGS:BOOL=ON" "$build/CMakeCache.txt"; then
+  echo "not built with Debian's build flags (COSTUME_DEB_BUILDFLAGS); lintian skipped"
+elif command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
+  grep -v "running with root privileges" "$work/lintian" || true
+  echo "lintian: no error, no warning"
+else
+  echo "lintian is not installed (tools/install-deps.sh installs it); skipped"
+fi
 echo "install and package checks passed"
