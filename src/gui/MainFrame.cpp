@@ -34,6 +34,7 @@ MainFrame::MainFrame(const wxString& title)
     SetFont(GetFont().Scale(1.1f));
     BuildInterface();
     BindEvents();
+    BuildGalleryPage();
     LoadDefaultCostumeFile();
 }
 

@@ -69,6 +69,7 @@ void MainFrame::OpenMainFile(const wxString& path)
     if (!LoadCostumeFile(&m_costumeData, m_costumeSlotList, path, &stamp))
         m_fileMenu->Enable(wxID_SAVE, false);
     m_documentState.MatchesFile(stamp);
+    RefreshGallery();
 }
 
 void MainFrame::LoadDefaultCostumeFile()

@@ -20,6 +20,7 @@ wxString FileNameForMessage(const wxString& path)
 void MainFrame::MarkChanged()
 {
     m_documentState.MarkChanged();
+    RefreshGallery();
 }
 
 void MainFrame::MarkSaved(const SafeWriteResult& result)
