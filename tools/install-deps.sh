@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libsimdjson-dev libx11-dev
+  zlib1g-dev
   libgtest-dev googletest
   xvfb xauth
   # Installing and packaging: validators, dpkg-shlibdeps and file for CPack.

@@ -58,7 +58,11 @@ public:
     // The rectangle of a cell's picture.
     wxRect PictureRect(int cell) const;
 
+    wxSize CellSize() const { return m_cellSize; }
+
     const ThumbnailCache& Cache() const { return m_cache; }
+    // Drops every decoded picture; cells on screen are decoded again when drawn.
+    void ForgetPictures() { m_cache.Clear(); }
 
 private:
     wxCoord OnGetRowHeight(size_t row) const override;

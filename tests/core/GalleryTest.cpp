@@ -8,6 +8,8 @@
 #include "core/gallery/SlotFilter.h"
 #include "core/gallery/ThumbnailCache.h"
 #include "core/picture/Base64.h"
+
+#include <lodepng.h>
 #include "support/Fixtures.h"
 
 using nlohmann::json;
@@ -72,6 +74,8 @@ TEST(GalleryPicture, WhatCannotBeDecodedGivesNoPixelsAndNoThrow)
     const std::string goodText = Base64Of(good);
     std::string badCrc = good;
     badCrc[good.size() - 20] ^= 0x40; // inside the image data
+    std::string badHeaderCrc = good;
+    badHeaderCrc[29] ^= 0x01; // the IHDR chunk's CRC
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"not base64", "not base64"},
@@ -80,6 +84,8 @@ TEST(GalleryPicture, WhatCannotBeDecodedGivesNoPixelsAndNoThrow)
         {"not a PNG", Base64Of("GIF89a")},
         {"cut short", Base64Of(good.substr(0, good.size() / 2))},
         {"damaged data", Base64Of(badCrc)},
+        {"damaged header CRC", Base64Of(badHeaderCrc)},
+        {"no end chunk", Base64Of(good.substr(0, good.size() - 12))},
         {"wider than the bound", Base64Of(BlankPng(4097, 1))},
         {"taller than the bound", Base64Of(BlankPng(1, 4097))},
         {"no pixels", Base64Of(BlankPng(0, 0))},
@@ -91,8 +97,54 @@ TEST(GalleryPicture, WhatCannotBeDecodedGivesNoPixelsAndNoThrow)
         EXPECT_FALSE(MakeGalleryPicture(text).IsOk()) << name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
     }
+    // A damaged ancillary chunk is skipped, as the main view's decoder skips it.
+    EXPECT_TRUE(MakeGalleryPicture(Base64Of(PngWithChunksAtEnd({PngChunk("tEXt", std::string("k\0v", 3), true)}))).IsOk());
     // The largest picture the bound allows is still shown.
     EXPECT_TRUE(MakeGalleryPicture(Base64Of(BlankPng(4096, 8))).IsOk());
+}
+
+// Every pixel format and both layouts the PNG rules allow: the inflated size
+// is worked out from the header for each.
+TEST(GalleryPicture, DecodesEveryFormatInterlacedOrNot)
+{
+    struct Format
+    {
+        LodePNGColorType type;
+        std::vector<unsigned> depths;
+    };
+    const Format formats[] = {{LCT_GREY, {1, 2, 4, 8, 16}}, {LCT_RGB, {8, 16}}, {LCT_PALETTE, {1, 2, 4, 8}},
+                              {LCT_GREY_ALPHA, {8, 16}}, {LCT_RGBA, {8, 16}}};
+    // A white picture with a black left half, 13 x 9 so no pass is even.
+    const unsigned width = 13, height = 9;
+    std::vector<unsigned char> pixels(width * height * 4, 255);
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width / 2; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixels[(y * width + x) * 4 + c] = 0;
+    for (const Format& format : formats) {
+        for (unsigned depth : format.depths) {
+            for (unsigned interlace : {0u, 1u}) {
+                SCOPED_TRACE(std::to_string(format.type) + "/" + std::to_string(depth) + "/" + std::to_string(interlace));
+                lodepng::State state;
+                state.encoder.auto_convert = 0;
+                state.info_png.interlace_method = interlace;
+                state.info_png.color.colortype = format.type;
+                state.info_png.color.bitdepth = depth;
+                if (format.type == LCT_PALETTE) {
+                    lodepng_palette_add(&state.info_png.color, 0, 0, 0, 255);
+                    lodepng_palette_add(&state.info_png.color, 255, 255, 255, 255);
+                    lodepng_palette_add(&state.info_raw, 0, 0, 0, 255);
+                    lodepng_palette_add(&state.info_raw, 255, 255, 255, 255);
+                }
+                std::vector<unsigned char> png;
+                ASSERT_EQ(lodepng::encode(png, pixels, width, height, state), 0u);
+                const GalleryPicture picture = MakeGalleryPicture(Base64Of(std::string(png.begin(), png.end())));
+                ASSERT_TRUE(picture.IsOk());
+                EXPECT_EQ(Pixel(picture, 10, 80), "0,0,0");
+                EXPECT_EQ(Pixel(picture, 90, 80), "255,255,255");
+            }
+        }
+    }
 }
 
 TEST(GalleryPicture, FingerprintTellsChangedTextsApart)
@@ -157,27 +209,36 @@ TEST(ThumbnailCache, KeepsTheMostRecentlyUsedWithinItsBytes)
     EXPECT_EQ(cache.Bytes(), 0u);
 }
 
-TEST(ThumbnailCache, AFullWardrobeOfCellPicturesFitsTheDefaultBudget)
+TEST(ThumbnailCache, AFullWardrobeScrolledEndToEndStaysWithinTheDefaultBudget)
 {
     ThumbnailCache cache;
     EXPECT_LE(cache.MaxBytes(), 64u * 1024 * 1024);
     const GalleryPicture cell = MakeGalleryPicture(QuadrantPngBase64(8, 8, kRed, kGreen, kBlue, kWhite));
-    for (int i = 0; i < 999; ++i)
+    for (int i = 0; i < 999; ++i) {
         cache.Insert("Player" + std::to_string(i), 1, cell);
-    EXPECT_EQ(cache.Count(), 999u);
-    EXPECT_LE(cache.Bytes(), cache.MaxBytes());
+        ASSERT_LE(cache.Bytes(), cache.MaxBytes()) << i;
+    }
+    // Many screens of cells stay, the latest ones.
+    EXPECT_GE(cache.Count(), 300u);
+    EXPECT_NE(cache.Find("Player998", 1), nullptr);
+    EXPECT_EQ(cache.Find("Player0", 1), nullptr);
 }
 
 // ---- The filter ----
 
 TEST(SlotFilter, SearchTextHoldsNameKeysAndValuesFoldedOnePerLine)
 {
-    const json record = CostumeRecord(
-        {{"characterKind", 2}, {"Hat", {{"Colour", "DarkRed"}, {"size", 1.5}}}, {"tags", {"Brim", true, nullptr}}},
-        true, "QUJD");
+    const json record = CostumeRecord({{"characterKind", 2},
+                                       {"Hat", {{"Colour", "DarkRed"}, {"size", 1.5}}},
+                                       {"tags", {"Brim", true, nullptr, false}},
+                                       {"numbers", {-7, 18446744073709551615ull, 2.0, 0.1, 1e-7, 123456.75}}},
+                                      true, "QUJD");
     const std::string text = SlotSearchText("Player007", &record);
+    // Numbers read as the tree shows them (the JSON library's own text).
+    for (const json& number : record["costumeParameter"]["numbers"])
+        EXPECT_NE(text.find("\n" + number.dump() + "\n"), std::string::npos) << number.dump();
     for (const char* part : {"player007", "characterkind", "\n2", "hat", "colour", "darkred", "1.5", "tags", "brim",
-                             "true", "null"})
+                             "true", "null", "false"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     EXPECT_EQ(text.find("QUJD"), std::string::npos); // the thumbnail is not searched
     EXPECT_EQ(text.find("abjd"), std::string::npos);

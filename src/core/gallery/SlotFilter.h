@@ -16,12 +16,15 @@ std::string FoldCase(std::string_view text);
 
 // What the filter looks through for one slot, case folded: its name, then
 // every key and every scalar value of the record's costumeParameter (a
-// string by its content, any other value by its JSON text, as the parameter
-// tree shows it), one per line. The thumbnail and the other members of the
+// string by its content, any other value by its JSON text as the parameter
+// tree shows it: a number in its shortest form, a whole real with ".0"), one
+// per line. The thumbnail and the other members of the
 // record are not searched. A record that is not an object, or parameters
 // that are missing or not a container, add nothing. Walks the parameters
 // without recursion, so any depth is safe.
 std::string SlotSearchText(std::string_view name, const nlohmann::json* record);
+// The same, appended to `text`.
+void AppendSlotSearchText(std::string& text, std::string_view name, const nlohmann::json* record);
 
 // The search texts of a document's slots in list order, and the slots that
 // hold a text.
@@ -31,15 +34,18 @@ public:
     // Takes the search text of each listed key's record (a key that names no
     // record adds only its name).
     void Build(const std::vector<std::string>& keys, const nlohmann::json& dictionary);
+    // Marks the texts out of date (their memory is kept for the next build).
     void Reset();
     bool IsBuilt() const { return m_built; }
-    std::size_t Size() const { return m_texts.size(); }
 
     // The positions in list order of the slots whose name or parameters
-    // contain `text`, ignoring case; every position for an empty text.
+    // contain `text`, ignoring case; every position for an empty text; none
+    // while the texts are out of date.
     std::vector<int> Matching(std::string_view text) const;
 
 private:
-    std::vector<std::string> m_texts;
+    // The search texts one after another, and where each slot's ends.
+    std::string m_text;
+    std::vector<std::size_t> m_ends;
     bool m_built = false;
 };

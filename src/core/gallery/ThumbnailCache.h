@@ -14,8 +14,11 @@
 
 #include "core/gallery/GalleryPicture.h"
 
-// Room for a full wardrobe of 999 cell pictures (48,000 bytes each).
-inline constexpr std::size_t kGalleryCacheBytes = 56u * 1024 * 1024;
+// About 350 cell pictures (48,000 bytes each): some twenty screens of the
+// page, so scrolling back and forth draws from memory, while a full wardrobe
+// scrolled end to end adds no more than this to the editor's memory. A
+// picture pushed out costs about a millisecond to make again.
+inline constexpr std::size_t kGalleryCacheBytes = 16u * 1024 * 1024;
 
 class ThumbnailCache
 {
