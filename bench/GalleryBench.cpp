@@ -258,6 +258,18 @@ int main(int argc, char** argv)
     const long scrolledPeakKiB = StatusKiB("VmHWM");
     const long scrolledKiB = StatusKiB("VmRSS");
 
+    // What every change of the document costs the page (an Add, a Move, an
+    // edit): the list read again and the cells on screen drawn.
+    Figures catchUp;
+    for (int run = 0; run < runs; ++run) {
+        catchUp.Start();
+        gallery->DocumentChanged();
+        gallery->CatchUp();
+        PaintNow(grid);
+        catchUp.Stop();
+    }
+    catchUp.Print("catching up after a change of the document");
+
     // The filter: a word typed one key at a time, each key filtering all
     // slots and drawing the first screen of what is left.
     wxTextCtrl* field = gallery->FilterField();
