@@ -23,6 +23,8 @@ GalleryPanel::GalleryPanel(wxWindow* parent, wxListBox* slotList, const CostumeS
     m_filter = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_filter->SetHint("Filter by name or parameter (Ctrl+F)");
     m_count = new wxStaticText(this, wxID_ANY, "0 of 0");
+    // Room for the usual counts, so typing does not lay the page out again.
+    m_count->SetMinSize(wxSize(m_count->GetTextExtent("9999 of 9999").x, -1));
     filterRow->Add(m_filter, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, border);
     filterRow->Add(m_count, 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(filterRow, 0, wxEXPAND | wxALL, border);
@@ -102,7 +104,8 @@ void GalleryPanel::ApplyFilter()
     }
     m_count->SetLabelText(wxString::Format("%d of %d", static_cast<int>(rows.size()), static_cast<int>(total)));
     m_grid->SetShown(std::move(rows));
-    Layout();
+    if (m_count->GetBestSize().x > m_count->GetSize().x)
+        Layout();
 }
 
 void GalleryPanel::FocusFilter()
