@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCOSTUME_BUILD_BENCH=ON
 cmake --build "$root/build" -j "$(nproc)" --target costume-editor costume_bench_generate costume_bench_core \
-    interactive_bench costume_bench_history
+    interactive_bench costume_bench_history gallery_bench
 python3 "$root/bench/run_bench.py" "$root/build" "$@"
 
 # The undo history's memory after 100 Overwrites on the 999-slot file.
@@ -23,3 +23,7 @@ for name in full1500 full999; do
     NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1600x1200x24" "$root/build/interactive_bench" \
         "$root/build/bench-files/$name.sav" 2>/dev/null
 done
+# The Gallery page on the 999-slot file.
+case " $* " in *" --only "*) case " $* " in *" --only full999 "*) ;; *) exit 0 ;; esac ;; esac
+NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1600x1200x24" "$root/build/gallery_bench" \
+    "$root/build/bench-files/full999.sav" 2>/dev/null

@@ -34,6 +34,7 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     SetFont(GetFont().Scale(1.1f));
     BuildInterface();
     BindEvents();
+    BuildGalleryPage();
     SetUpUndo();
     BuildRecentFilesMenu();
     BuildHelpMenu();

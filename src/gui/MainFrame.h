@@ -31,6 +31,7 @@ class wxTreeCtrl;
 class wxTreeEvent;
 class wxKeyEvent;
 class PaintPanel;
+class GalleryPanel;
 
 // Menu ids that are not the library's stock ids.
 enum
@@ -91,6 +92,11 @@ public:
     // (MainFrameUndo.cpp): the unsaved-changes state follows the history and
     // the Edit menu names what it can take back.
     void AfterMainDocumentChanged();
+
+    // The Gallery page (gui/MainFrameGallery.cpp). Every change of the main
+    // document or of its list reaches it through here (MarkChanged and the
+    // main load call it); the page catches up once the handler is done.
+    void RefreshGallery();
 
     // A drop of files onto `place` (app/MainFrameDrop.cpp): acts like the
     // command it stands for, later, once the drop itself has finished. False
@@ -193,6 +199,14 @@ private:
     void OnImportSlotSelected(wxCommandEvent& event);
     void OnTransferSlot(wxCommandEvent& event);
 
+    // The Gallery page (gui/MainFrameGallery.cpp).
+    void BuildGalleryPage();
+    // Selects the slot at the list row and shows it as choosing it in the
+    // list does; then, if asked, opens the Edit page.
+    void ShowSlotFromGallery(int row, bool openEditPage);
+    // Ctrl+F from anywhere: the Gallery's filter field.
+    void OnGalleryCharHook(wxKeyEvent& event);
+
     // Costume pictures (image/MainFrameExport.cpp, image/MainFrameOverwrite.cpp).
     void OnButtonExportCostume(wxCommandEvent& event);
     void OnButtonImportCostume(wxCommandEvent& event);
@@ -229,6 +243,7 @@ private:
     PaintPanel* m_importThumbnailPanel = nullptr;
     wxButton* m_openImportButton = nullptr;
     wxListBox* m_importSlotList = nullptr;
+    GalleryPanel* m_galleryPage = nullptr;
 
     wxBitmap m_thumbnailBitmap;
 

@@ -75,6 +75,7 @@ void MainFrame::AfterMainDocumentChanged()
 {
     m_documentState.SetChanged(!m_history.MatchesSavedFile());
     UpdateEditMenu();
+    RefreshGallery();
 }
 
 std::size_t MainFrame::ChangeDocument(CostumeSaveData* data, wxListBox* list, std::unique_ptr<EditStep> step)

@@ -52,9 +52,10 @@ TEST_F(FrameTest, ControlsMenusAndFontAreAsDesigned)
     MakeFrame();
     const auto ui = Access();
 
-    EXPECT_EQ(ui.Notebook()->GetPageCount(), 2u);
+    EXPECT_EQ(ui.Notebook()->GetPageCount(), 3u);
     EXPECT_EQ(ui.Notebook()->GetPageText(0), "  Edit  ");
     EXPECT_EQ(ui.Notebook()->GetPageText(1), "  Transfer  ");
+    EXPECT_EQ(ui.Notebook()->GetPageText(2), "Gallery");
     const std::vector<wxString> buttonLabels = {"Add", "Remove", wxString(wxUniChar(0x2191)),
                                                 wxString(wxUniChar(0x2193))};
     for (std::size_t i = 0; i < buttonLabels.size(); ++i)

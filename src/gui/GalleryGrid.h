@@ -1,0 +1,94 @@
+#pragma once
+
+// The cells of the Gallery page: one owner-drawn, vertically scrolled window
+// that draws only the rows on screen, each cell a slot's picture with its
+// label beneath. Pictures are made when a cell is first drawn and kept in a
+// bounded cache; a thumbnail that cannot be decoded is drawn as a plain
+// placeholder, never reported. Everything runs on the GUI thread.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/vscroll.h>
+
+#include "core/gallery/ThumbnailCache.h"
+#include "core/savefile/CostumeSaveData.h"
+
+class GalleryGrid : public wxVScrolledWindow
+{
+public:
+    // The picture area of a slot whose thumbnail cannot be shown.
+    static const wxColour kPlaceholderColour;
+
+    // The records are read from `document` by key and never changed.
+    GalleryGrid(wxWindow* parent, const CostumeSaveData* document);
+
+    // Called with a slot's list row: `choose` for a click, Enter or a move
+    // with the keys, `open` for a double click. `beforeInput` lets the owner
+    // catch up with the document before a click or key is read; `leaveUp`
+    // is Up pressed in the top row.
+    std::function<void(int row)> choose;
+    std::function<void(int row)> open;
+    std::function<void()> beforeInput;
+    std::function<void()> leaveUp;
+
+    // Every slot in list order: its key and label.
+    void SetSlots(std::vector<std::string> keys, std::vector<wxString> labels);
+    const std::vector<std::string>& Keys() const { return m_keys; }
+    // The slots shown, as list rows in order.
+    void SetShown(std::vector<int> rows);
+    const std::vector<int>& Shown() const { return m_shown; }
+    // Marks the slot at this list row (none for -1) and brings its cell on screen.
+    void SetSelectedRow(int row);
+    int SelectedRow() const { return m_selectedRow; }
+    // The cell the keys move from; the selected one once one is chosen.
+    int CurrentCell() const { return m_current; }
+    // Focuses the grid at the selected cell, or the first one when the
+    // selected slot is not shown.
+    void EnterFromAbove();
+
+    int Columns() const { return m_columns; }
+    // Where a cell is drawn now, in client coordinates (empty when it is not
+    // in a row on screen), and the cell at a point (-1 for none).
+    wxRect CellRect(int cell) const;
+    int CellAt(const wxPoint& point) const;
+    // The rectangle of a cell's picture.
+    wxRect PictureRect(int cell) const;
+
+    wxSize CellSize() const { return m_cellSize; }
+
+    const ThumbnailCache& Cache() const { return m_cache; }
+    // Drops every decoded picture; cells on screen are decoded again when drawn.
+    void ForgetPictures() { m_cache.Clear(); }
+
+private:
+    wxCoord OnGetRowHeight(size_t row) const override;
+
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftDoubleClick(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnFocusChange(wxFocusEvent& event);
+
+    void UpdateLayout();
+    void MoveTo(int cell);
+    void ShowCell(int cell);
+    int CellOfRow(int row) const;
+    // The picture of a slot: from the cache, or made now. Invalid when the
+    // slot has no thumbnail that decodes.
+    wxBitmap PictureOf(const std::string& key);
+
+    const CostumeSaveData* m_document;
+    ThumbnailCache m_cache;
+    std::vector<std::string> m_keys;
+    std::vector<wxString> m_labels;
+    std::vector<int> m_shown;
+    int m_selectedRow = -1;
+    int m_current = -1;
+    int m_columns = 1;
+    wxSize m_cellSize;
+};

@@ -1,0 +1,64 @@
+// MainFrame: the Gallery page, which shows every slot of the main document
+// as its picture and follows every change of the document and its list.
+
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+
+#include "gui/ExceptionMessage.h"
+#include "gui/GalleryPanel.h"
+#include "gui/ListSelection.h"
+#include "gui/MainFrame.h"
+
+void MainFrame::BuildGalleryPage()
+{
+    GalleryPanel::Actions actions;
+    actions.show = [this](int row) { ShowSlotFromGallery(row, false); };
+    actions.showAndEdit = [this](int row) { ShowSlotFromGallery(row, true); };
+    m_galleryPage = new GalleryPanel(m_notebook, m_costumeSlotList, &m_costumeData, std::move(actions));
+    m_notebook->AddPage(m_galleryPage, "Gallery", false);
+
+    // Bound after the list's own handler, so it runs first and passes the
+    // event on to it: the mark follows every selection made in the list.
+    m_costumeSlotList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
+        event.Skip();
+        m_galleryPage->SelectionChanged();
+    });
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnGalleryCharHook, this);
+}
+
+void MainFrame::RefreshGallery()
+{
+    if (m_galleryPage)
+        m_galleryPage->DocumentChanged();
+}
+
+void MainFrame::ShowSlotFromGallery(int row, bool openEditPage)
+{
+    try {
+        if (row < 0 || static_cast<unsigned>(row) >= m_costumeSlotList->GetCount())
+            return;
+        // What choosing the entry in the list does.
+        SelectListRow(m_costumeSlotList, row);
+        LoadMainCostume();
+        if (openEditPage)
+            m_notebook->SetSelection(static_cast<size_t>(m_notebook->FindPage(m_editPage)));
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+    }
+}
+
+void MainFrame::OnGalleryCharHook(wxKeyEvent& event)
+{
+    // Ctrl+F from anywhere in the window: the Gallery's filter.
+    if (event.GetModifiers() != wxMOD_CONTROL || event.GetKeyCode() != 'F') {
+        event.Skip();
+        return;
+    }
+    try {
+        m_notebook->SetSelection(static_cast<size_t>(m_notebook->FindPage(m_galleryPage)));
+        m_galleryPage->CatchUp();
+        m_galleryPage->FocusFilter();
+    } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+    }
+}

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/gallery/GalleryPicture.h"
+#include "core/gallery/SlotFilter.h"
+#include "core/gallery/ThumbnailCache.h"
+#include "core/picture/Base64.h"
+
+#include <lodepng.h>
+#include "support/Fixtures.h"
+
+using nlohmann::json;
+
+namespace {
+
+const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+
+std::string Base64Of(const std::string& bytes)
+{
+    return EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
+}
+
+std::string Pixel(const GalleryPicture& picture, unsigned x, unsigned y)
+{
+    const std::uint8_t* p = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+// ---- Pictures ----
+
+TEST(GalleryPicture, StretchesAnyShapeToTheCellWithEachQuadrantInPlace)
+{
+    // Down (200 x 320), up (8 x 8, square: stretched, not letter-boxed) and
+    // odd sizes that do not divide evenly.
+    for (const auto& [width, height] : std::vector<std::pair<unsigned, unsigned>>{{200, 320}, {8, 8}, {186, 186}, {333, 97}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const GalleryPicture picture = MakeGalleryPicture(QuadrantPngBase64(width, height, kRed, kGreen, kBlue, kWhite));
+        ASSERT_TRUE(picture.IsOk());
+        ASSERT_EQ(picture.width, kGalleryPictureWidth);
+        ASSERT_EQ(picture.height, kGalleryPictureHeight);
+        ASSERT_EQ(picture.rgb.size(), 100u * 160 * 3);
+        EXPECT_EQ(Pixel(picture, 0, 0), "255,0,0");
+        EXPECT_EQ(Pixel(picture, 99, 0), "0,255,0");
+        EXPECT_EQ(Pixel(picture, 0, 159), "0,0,255");
+        EXPECT_EQ(Pixel(picture, 99, 159), "255,255,255");
+        EXPECT_EQ(Pixel(picture, 25, 40), "255,0,0");
+        EXPECT_EQ(Pixel(picture, 75, 120), "255,255,255");
+    }
+}
+
+TEST(GalleryPicture, AveragesTheCoveredPixelsAsTheyLookOverBlack)
+{
+    // Two pixels into one: opaque white and transparent white (black on the
+    // panel) give mid grey; a half-transparent red gives half red.
+    const std::uint8_t pair[] = {255, 255, 255, 255, 255, 255, 255, 0};
+    EXPECT_EQ(Pixel(ScaleOverBlack(pair, 2, 1, 1, 1), 0, 0), "128,128,128");
+    const std::uint8_t halfRed[] = {255, 0, 0, 128};
+    EXPECT_EQ(Pixel(ScaleOverBlack(halfRed, 1, 1, 1, 1), 0, 0), "128,0,0");
+    // Four pixels into two: each output pixel its own half.
+    const std::uint8_t four[] = {10, 20, 30, 255, 30, 40, 50, 255, 200, 0, 0, 255, 0, 0, 100, 255};
+    const GalleryPicture halves = ScaleOverBlack(four, 4, 1, 2, 1);
+    EXPECT_EQ(Pixel(halves, 0, 0), "20,30,40");
+    EXPECT_EQ(Pixel(halves, 1, 0), "100,0,50");
+    EXPECT_FALSE(ScaleOverBlack(four, 0, 1, 2, 1).IsOk());
+    EXPECT_FALSE(ScaleOverBlack(nullptr, 4, 1, 2, 1).IsOk());
+}
+
+TEST(GalleryPicture, WhatCannotBeDecodedGivesNoPixelsAndNoThrow)
+{
+    const std::string good = QuadrantPng(8, 8, kRed, kGreen, kBlue, kWhite);
+    const std::string goodText = Base64Of(good);
+    std::string badCrc = good;
+    badCrc[good.size() - 20] ^= 0x40; // inside the image data
+    std::string badHeaderCrc = good;
+    badHeaderCrc[29] ^= 0x01; // the IHDR chunk's CRC
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"not base64", "not base64"},
+        {"line break", goodText.substr(0, 8) + "\n" + goodText.substr(8)},
+        {"url-safe", "ab-d" + goodText},
+        {"not a PNG", Base64Of("GIF89a")},
+        {"cut short", Base64Of(good.substr(0, good.size() / 2))},
+        {"damaged data", Base64Of(badCrc)},
+        {"damaged header CRC", Base64Of(badHeaderCrc)},
+        {"no end chunk", Base64Of(good.substr(0, good.size() - 12))},
+        {"wider than the bound", Base64Of(BlankPng(4097, 1))},
+        {"taller than the bound", Base64Of(BlankPng(1, 4097))},
+        {"no pixels", Base64Of(BlankPng(0, 0))},
+        {"a header of 26000 x 26000", Base64Of(BlankPng(26000, 26000))},
+        {"data that inflates past its size", Base64Of(PngFromChunks({IhdrChunk(2, 2), PngChunk("IDAT", ZlibOfZeros(1 << 20)), PngChunk("IEND", "")}))},
+    };
+    for (const auto& [name, text] : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(MakeGalleryPicture(text).IsOk()) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
+    }
+    // A damaged ancillary chunk is skipped, as the main view's decoder skips it.
+    EXPECT_TRUE(MakeGalleryPicture(Base64Of(PngWithChunksAtEnd({PngChunk("tEXt", std::string("k\0v", 3), true)}))).IsOk());
+    // The largest picture the bound allows is still shown.
+    EXPECT_TRUE(MakeGalleryPicture(Base64Of(BlankPng(4096, 8))).IsOk());
+}
+
+// Every pixel format and both layouts the PNG rules allow: the inflated size
+// is worked out from the header for each.
+TEST(GalleryPicture, DecodesEveryFormatInterlacedOrNot)
+{
+    struct Format
+    {
+        LodePNGColorType type;
+        std::vector<unsigned> depths;
+    };
+    const Format formats[] = {{LCT_GREY, {1, 2, 4, 8, 16}}, {LCT_RGB, {8, 16}}, {LCT_PALETTE, {1, 2, 4, 8}},
+                              {LCT_GREY_ALPHA, {8, 16}}, {LCT_RGBA, {8, 16}}};
+    // A white picture with a black left half, 13 x 9 so no pass is even.
+    const unsigned width = 13, height = 9;
+    std::vector<unsigned char> pixels(width * height * 4, 255);
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width / 2; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixels[(y * width + x) * 4 + c] = 0;
+    for (const Format& format : formats) {
+        for (unsigned depth : format.depths) {
+            for (unsigned interlace : {0u, 1u}) {
+                SCOPED_TRACE(std::to_string(format.type) + "/" + std::to_string(depth) + "/" + std::to_string(interlace));
+                lodepng::State state;
+                state.encoder.auto_convert = 0;
+                state.info_png.interlace_method = interlace;
+                state.info_png.color.colortype = format.type;
+                state.info_png.color.bitdepth = depth;
+                if (format.type == LCT_PALETTE) {
+                    lodepng_palette_add(&state.info_png.color, 0, 0, 0, 255);
+                    lodepng_palette_add(&state.info_png.color, 255, 255, 255, 255);
+                    lodepng_palette_add(&state.info_raw, 0, 0, 0, 255);
+                    lodepng_palette_add(&state.info_raw, 255, 255, 255, 255);
+                }
+                std::vector<unsigned char> png;
+                ASSERT_EQ(lodepng::encode(png, pixels, width, height, state), 0u);
+                const GalleryPicture picture = MakeGalleryPicture(Base64Of(std::string(png.begin(), png.end())));
+                ASSERT_TRUE(picture.IsOk());
+                EXPECT_EQ(Pixel(picture, 10, 80), "0,0,0");
+                EXPECT_EQ(Pixel(picture, 90, 80), "255,255,255");
+            }
+        }
+    }
+}
+
+TEST(GalleryPicture, FingerprintTellsChangedTextsApart)
+{
+    const std::string a = QuadrantPngBase64(8, 8, kRed, kGreen, kBlue, kWhite);
+    const std::string b = QuadrantPngBase64(8, 8, kRed, kGreen, kBlue, kRed);
+    EXPECT_EQ(ThumbnailFingerprint(a), ThumbnailFingerprint(std::string(a)));
+    EXPECT_NE(ThumbnailFingerprint(a), ThumbnailFingerprint(b));
+    EXPECT_NE(ThumbnailFingerprint(""), ThumbnailFingerprint(std::string(1, '\0')));
+}
+
+// ---- The cache ----
+
+GalleryPicture PictureOf(std::uint8_t value, std::size_t bytes = 1000)
+{
+    GalleryPicture picture;
+    picture.width = 1;
+    picture.height = 1;
+    picture.rgb.assign(bytes, value);
+    return picture;
+}
+
+TEST(ThumbnailCache, KeepsTheMostRecentlyUsedWithinItsBytes)
+{
+    ThumbnailCache cache(4000); // room for three pictures of 1000 bytes with their keys
+    cache.Insert("a", 1, PictureOf(1));
+    cache.Insert("b", 2, PictureOf(2));
+    cache.Insert("c", 3, PictureOf(3));
+    ASSERT_EQ(cache.Count(), 3u);
+    ASSERT_NE(cache.Find("a", 1), nullptr); // "a" used: "b" is now the oldest
+    cache.Insert("d", 4, PictureOf(4));
+    EXPECT_EQ(cache.Count(), 3u);
+    EXPECT_LE(cache.Bytes(), cache.MaxBytes());
+    EXPECT_EQ(cache.Find("b", 2), nullptr);
+    ASSERT_NE(cache.Find("a", 1), nullptr);
+    EXPECT_EQ(cache.Find("a", 1)->rgb[0], 1);
+    EXPECT_NE(cache.Find("c", 3), nullptr);
+    EXPECT_NE(cache.Find("d", 4), nullptr);
+
+    // Another text behind the same slot misses; inserting it replaces the old.
+    EXPECT_EQ(cache.Find("a", 9), nullptr);
+    cache.Insert("a", 9, PictureOf(7));
+    EXPECT_EQ(cache.Count(), 3u);
+    EXPECT_EQ(cache.Find("a", 1), nullptr);
+    EXPECT_EQ(cache.Find("a", 9)->rgb[0], 7);
+
+    // A failed picture is kept too, and a picture alone over the budget stays.
+    cache.Insert("broken", 5, GalleryPicture());
+    ASSERT_NE(cache.Find("broken", 5), nullptr);
+    EXPECT_FALSE(cache.Find("broken", 5)->IsOk());
+    const GalleryPicture& huge = cache.Insert("huge", 6, PictureOf(8, 10000));
+    EXPECT_EQ(huge.rgb.size(), 10000u);
+    EXPECT_EQ(cache.Count(), 1u);
+
+    cache.Insert("x", 1, PictureOf(1));
+    cache.Insert("y", 1, PictureOf(1));
+    cache.Retain({"y", "z"});
+    EXPECT_EQ(cache.Count(), 1u);
+    EXPECT_NE(cache.Find("y", 1), nullptr);
+    cache.Clear();
+    EXPECT_EQ(cache.Count(), 0u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+TEST(ThumbnailCache, AFullWardrobeScrolledEndToEndStaysWithinTheDefaultBudget)
+{
+    ThumbnailCache cache;
+    EXPECT_LE(cache.MaxBytes(), 64u * 1024 * 1024);
+    const GalleryPicture cell = MakeGalleryPicture(QuadrantPngBase64(8, 8, kRed, kGreen, kBlue, kWhite));
+    for (int i = 0; i < 999; ++i) {
+        cache.Insert("Player" + std::to_string(i), 1, cell);
+        ASSERT_LE(cache.Bytes(), cache.MaxBytes()) << i;
+    }
+    // Many screens of cells stay, the latest ones.
+    EXPECT_GE(cache.Count(), 300u);
+    EXPECT_NE(cache.Find("Player998", 1), nullptr);
+    EXPECT_EQ(cache.Find("Player0", 1), nullptr);
+}
+
+// ---- The filter ----
+
+TEST(SlotFilter, SearchTextHoldsNameKeysAndValuesFoldedOnePerLine)
+{
+    const json record = CostumeRecord({{"characterKind", 2},
+                                       {"Hat", {{"Colour", "DarkRed"}, {"size", 1.5}}},
+                                       {"tags", {"Brim", true, nullptr, false}},
+                                       {"numbers", {-7, 18446744073709551615ull, 2.0, 0.1, 1e-7, 123456.75}}},
+                                      true, "QUJD");
+    const std::string text = SlotSearchText("Player007", &record);
+    // Numbers read as the tree shows them (the JSON library's own text).
+    for (const json& number : record["costumeParameter"]["numbers"])
+        EXPECT_NE(text.find("\n" + number.dump() + "\n"), std::string::npos) << number.dump();
+    for (const char* part : {"player007", "characterkind", "\n2", "hat", "colour", "darkred", "1.5", "tags", "brim",
+                             "true", "null", "false"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(text.find("QUJD"), std::string::npos); // the thumbnail is not searched
+    EXPECT_EQ(text.find("abjd"), std::string::npos);
+    EXPECT_EQ(text.find("allowr15mode"), std::string::npos);
+    EXPECT_EQ(text.find("\"darkred\""), std::string::npos); // a string by its content
+
+    // Only the name, whatever else the record is.
+    EXPECT_EQ(SlotSearchText("N", nullptr), "n");
+    const json scalar = 5;
+    EXPECT_EQ(SlotSearchText("N", &scalar), "n");
+    const json noParameters = json::object();
+    EXPECT_EQ(SlotSearchText("N", &noParameters), "n");
+    // Non-ASCII bytes stay as they are.
+    EXPECT_EQ(FoldCase("\xC3\x84rmel ABC"), "\xC3\x84rmel abc");
+}
+
+TEST(SlotFilter, DeepParametersAreWalkedWithoutRecursion)
+{
+    json deep = "bottom";
+    for (int i = 0; i < 200000; ++i) {
+        json wrapper = json::array();
+        wrapper.push_back(std::move(deep));
+        deep = std::move(wrapper);
+    }
+    // Moved into place: copying so deep a value would recurse.
+    json record = CostumeRecord({{"characterKind", 1}});
+    record["costumeParameter"]["deep"] = std::move(deep);
+    EXPECT_NE(SlotSearchText("n", &record).find("bottom"), std::string::npos);
+}
+
+TEST(SlotFilter, MatchingFindsNamesKeysAndValuesInListOrder)
+{
+    const json dictionary = {
+        {"Player000", CostumeRecord({{"characterKind", 1}, {"hat", "none"}})},
+        {"Player001", CostumeRecord({{"characterKind", 1}, {"top", "Red Shirt"}})},
+        {"RedHat", CostumeRecord({{"characterKind", 1}})},
+        {"Player002", CostumeRecord({{"characterKind", 3}, {"list", {{{"brim", "Wide HAT"}}}}})},
+    };
+    // The list order, which is not the dictionary's; one key names no record.
+    const std::vector<std::string> keys = {"RedHat", "Player002", "gone", "Player001", "Player000"};
+    SlotFilterIndex index;
+    EXPECT_FALSE(index.IsBuilt());
+    index.Build(keys, dictionary);
+    ASSERT_TRUE(index.IsBuilt());
+    struct Case
+    {
+        const char* text;
+        std::vector<int> positions;
+    };
+    const Case cases[] = {
+        {"", {0, 1, 2, 3, 4}},
+        {"hat", {0, 1, 4}},      // a name, a value deep in an array, a key
+        {"HAT", {0, 1, 4}},
+        {"red", {0, 3}},         // a name and a value
+        {"red shirt", {3}},
+        {"player00", {1, 3, 4}},
+        {"gone", {2}},
+        {"characterkind", {0, 1, 3, 4}},
+        {"3", {1}},              // a number as the tree shows it
+        {"blue", {}},
+        {"none\nplayer", {}},    // never across two lines
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(index.Matching(c.text), c.positions) << c.text;
+
+    index.Build(keys, json());  // a document without slots
+    EXPECT_EQ(index.Matching("player"), (std::vector<int>{1, 3, 4}));
+    index.Reset();
+    EXPECT_FALSE(index.IsBuilt());
+    EXPECT_TRUE(index.Matching("").empty());
+}
+
+} // namespace
