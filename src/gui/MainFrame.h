@@ -51,7 +51,7 @@ public:
     // only once the window is on screen; call after showing it.
     void FitControlsToFont();
 
-    // View-state operations (app/MainFrameViewState.cpp).
+    // View-state operations (MainFrameViewState.cpp).
     void ClearCostumeView();
     void ClearThumbnail();
     void ClearImportThumbnail();
@@ -59,29 +59,29 @@ public:
     void EnableSlotCommands(bool enable);
     void ClearImportPreview();
 
-    // Loading (document/MainFrameDocument.cpp). True when the file was loaded.
+    // Loading (MainFrameDocument.cpp). True when the file was loaded.
     // With `stamp`, also stamps the file as it was read.
     bool LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path, FileStamp* stamp = nullptr);
 
-    // Slot commands (document/MainFrameSlots.cpp). AddSlot is true when a slot
+    // Slot commands (MainFrameSlots.cpp). AddSlot is true when a slot
     // was added.
     bool AddSlot(CostumeSaveData* data, wxListBox* list, int position);
     void DeleteSlot(CostumeSaveData* data, wxListBox* list, int index);
     void MoveSlot(wxListBox* list, int step);
 
-    // Showing a slot (view/MainFrameView.cpp).
+    // Showing a slot (MainFrameView.cpp).
     void LoadMainCostume();
 
-    // The import view (view/MainFrameTransfer.cpp).
+    // The import view (MainFrameTransfer.cpp).
     void LoadToImportCostume();
     void TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainData, wxListBox* importList,
                       wxListBox* mainList, int importIndex, int mainIndex);
 
-    // Unsaved changes (document/MainFrameDocumentState.cpp). Every command
+    // Unsaved changes (MainFrameDocumentState.cpp). Every command
     // that changes the main document calls MarkChanged once it has.
     void MarkChanged();
 
-    // A drop of files onto `place` (app/MainFrameDrop.cpp): acts like the
+    // A drop of files onto `place` (MainFrameDrop.cpp): acts like the
     // command it stands for, later, once the drop itself has finished. False
     // when the files are refused (the reason is shown).
     bool DropFiles(DropPlace place, const wxArrayString& files);
@@ -98,7 +98,7 @@ private:
 
     void OnClose(wxCloseEvent& event);
 
-    // Unsaved changes (document/MainFrameDocumentState.cpp).
+    // Unsaved changes (MainFrameDocumentState.cpp).
     // Asks whether to save them before they are dropped: true to go on
     // (saved or discarded, or nothing to ask), false to keep the document.
     bool AskToSaveChanges();
@@ -111,10 +111,10 @@ private:
     // Opening a main file that the user chose (dialog or drop).
     void OpenChosenMainFile(const wxString& path);
     // Overwriting the shown slot from a picture the user chose (dialog or
-    // drop; image/MainFrameOverwrite.cpp).
+    // drop; MainFrameOverwrite.cpp).
     void OverwriteShownSlotFromFile(const wxString& path);
     // Opening an import file the user chose (dialog or drop;
-    // view/MainFrameTransfer.cpp).
+    // MainFrameTransfer.cpp).
     void OpenImportFile(const wxString& path);
     void InstallDropTargets();
     void ApplyDrop(const DropDecision& decision);
@@ -122,10 +122,10 @@ private:
     void OnPaintThumbnail(wxPaintEvent& event);
     void OnCostumeSlotSelected(wxCommandEvent& event);
 
-    // Saving (document/MainFrameSave.cpp).
+    // Saving (MainFrameSave.cpp).
     void OnSaveFile(wxCommandEvent& event);
 
-    // Slot commands (document/MainFrameSlots.cpp).
+    // Slot commands (MainFrameSlots.cpp).
     void OnAddSlot(wxCommandEvent& event);
     void OnDeleteSlot(wxCommandEvent& event);
     void OnMoveSlotUp(wxCommandEvent& event);
@@ -133,16 +133,16 @@ private:
     // Ctrl+Up and Ctrl+Down while the slot list has the focus.
     void OnSlotListKey(wxKeyEvent& event);
 
-    // Editing values (view/MainFrameEdit.cpp).
+    // Editing values (MainFrameEdit.cpp).
     void OnParameterSelected(wxTreeEvent& event);
     void OnValueEntered(wxCommandEvent& event);
 
-    // The import view (view/MainFrameTransfer.cpp).
+    // The import view (MainFrameTransfer.cpp).
     void OnOpenImportFile(wxCommandEvent& event);
     void OnImportSlotSelected(wxCommandEvent& event);
     void OnTransferSlot(wxCommandEvent& event);
 
-    // Costume pictures (image/MainFrameExport.cpp, image/MainFrameOverwrite.cpp).
+    // Costume pictures (MainFrameExport.cpp, MainFrameOverwrite.cpp).
     void OnButtonExportCostume(wxCommandEvent& event);
     void OnButtonImportCostume(wxCommandEvent& event);
 
