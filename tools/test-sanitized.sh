@@ -3,8 +3,8 @@
 # build-asan/ (Debug) and runs every test there. Any sanitizer report fails
 # the run. Leaks are checked in full, except inside the GTK and fontconfig
 # libraries that the window tests load (their caches live until exit).
-# Then builds the core tests with ThreadSanitizer into build-tsan/: cheap, and
-# it keeps watch for any helper thread the core starts; a race fails the run.
+# Then builds the core tests with ThreadSanitizer into build-tsan/: loading
+# uses a helper thread, and any race it reports fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
