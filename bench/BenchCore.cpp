@@ -1,7 +1,10 @@
 // One measured run of the editor's core on one save file, in a fresh process
 // so that memory figures start clean. Prints one JSON line:
-//   load: read the file, parse the outer layer, accept it, decode the inner
-//         layer into CostumeSaveData and list the slot names;
+//   load: read and stamp the file (as File > Open does), parse the outer
+//         layer, accept it, decode the inner layer into CostumeSaveData and
+//         list the slot names; then the same twice more in this process, each
+//         while the document before it is still held, as a second and third
+//         File > Open would (load2, load3);
 //   save: build the whole text the editor's Save writes for the loaded
 //         document (slots in list order under the Player names);
 //   show: find one slot by key, print its parameter tree and decode its
@@ -9,13 +12,21 @@
 //   export: build the slot's costume picture (its thumbnail as the base
 //         image, the three texts embedded);
 //   import: read that picture back and store its texts in a copy of the record.
-// Memory is the peak resident size above the state before each step.
+// Memory is the peak resident size above the state before each step. Each
+// time is wall-clock time, with the CPU time of the whole process beside it
+// (the two differ when a step waits, or when it runs on more than one core).
+// The line also says whether the system gives huge pages (`thp`, from
+// /sys/kernel/mm/transparent_hugepage/enabled) and how much of a freshly read
+// file's buffer, and of the loaded document, they back (`buffer_huge_kib`,
+// `document_huge_kib`, from AnonHugePages in /proc/self/smaps_rollup).
 //
 //   costume_bench_core FILE SLOTKEY
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +44,84 @@ namespace {
 double Since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU time of the whole process, every thread included, in milliseconds.
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The selected word of /sys/kernel/mm/transparent_hugepage/enabled
+// ("always", "madvise" or "never"), or "unknown".
+std::string HugePageMode()
+{
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    std::getline(in, line);
+    const auto open = line.find('[');
+    const auto close = line.find(']', open);
+    if (open == std::string::npos || close == std::string::npos)
+        return "unknown";
+    return line.substr(open + 1, close - open - 1);
+}
+
+// Anonymous memory of this process backed by transparent huge pages, in KiB.
+long HugePagesKiB()
+{
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::string line;
+    const std::string prefix = "AnonHugePages:";
+    while (std::getline(in, line))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+struct Timing
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+class Stopwatch
+{
+public:
+    Timing Read() const { return Timing{Since(m_wall), CpuMs() - m_cpu}; }
+
+private:
+    std::chrono::steady_clock::time_point m_wall = std::chrono::steady_clock::now();
+    double m_cpu = CpuMs();
+};
+
+struct Loaded
+{
+    CostumeSaveData data;
+    std::vector<std::string> listed;
+    FileStamp stamp;
+    double readMs = 0;
+};
+
+// What File > Open does with a file, short of the window: false when the
+// file is refused or its inner layer is faulty.
+bool Load(const std::string& path, Loaded& loaded)
+{
+    const auto start = std::chrono::steady_clock::now();
+    nlohmann::json outer;
+    {
+        std::string text;
+        if (!ReadFileBytes(path, text, nullptr, kMaxFileBytes, &loaded.stamp))
+            return false;
+        loaded.readMs = Since(start);
+        outer = ParseJsonText(std::move(text));
+    }
+    if (FindRefusal(outer))
+        return false;
+    loaded.data = DecodeCostumeSaveData(std::move(outer));
+    loaded.listed = SlotNames(loaded.data.dictionary);
+    return true;
 }
 
 std::vector<unsigned char> DecodeBase64(const std::string& text)
@@ -74,43 +163,58 @@ int main(int argc, char** argv)
     }
     const std::string path = argv[1];
 
-    long base = ResetPeak();
-    auto start = std::chrono::steady_clock::now();
-    CostumeSaveData data;
-    std::vector<std::string> listed;
-    double readMs = 0;
-    double outerMs = 0;
-    double innerMs = 0;
+    const std::string hugePageMode = HugePageMode();
+    // How much of a freshly read file's buffer huge pages back. Untimed, and
+    // before the loads: a buffer this big is given back to the system when
+    // freed, so it leaves nothing behind for them.
+    long bufferHuge = 0;
     {
-        nlohmann::json outer;
-        {
-            std::string text;
-            ReadFileBytes(path, text);
-            readMs = Since(start);
-            outer = ParseJsonText(std::move(text));
-            outerMs = Since(start) - readMs;
-        }
-        if (FindRefusal(outer)) {
-            std::fprintf(stderr, "refused\n");
+        std::string text;
+        ReadFileBytes(path, text);
+        bufferHuge = HugePagesKiB();
+    }
+
+    // The first load, in a fresh process, as at start-up.
+    long base = ResetPeak();
+    Stopwatch watch;
+    auto current = std::make_unique<Loaded>();
+    if (!Load(path, *current)) {
+        std::fprintf(stderr, "refused\n");
+        return 1;
+    }
+    const Timing load = watch.Read();
+    const long loadPeak = StatusKiB("VmHWM") - base;
+    const double readMs = current->readMs;
+    const long documentHuge = HugePagesKiB();
+
+    // A second and a third File > Open of the same file: each new document is
+    // built while the one before is still held, then replaces it.
+    Timing again[2];
+    long againPeak[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        base = ResetPeak();
+        watch = Stopwatch();
+        auto next = std::make_unique<Loaded>();
+        if (!Load(path, *next)) {
+            std::fprintf(stderr, "refused the second time\n");
             return 1;
         }
-        const auto decodeStart = std::chrono::steady_clock::now();
-        data = DecodeCostumeSaveData(std::move(outer));
-        innerMs = Since(decodeStart);
-        listed = SlotNames(data.dictionary);
+        current = std::move(next);
+        again[i] = watch.Read();
+        againPeak[i] = StatusKiB("VmHWM") - base;
     }
-    const double loadMs = Since(start);
-    const long loadPeak = StatusKiB("VmHWM") - base;
+    CostumeSaveData& data = current->data;
+    const std::vector<std::string>& listed = current->listed;
 
     base = ResetPeak();
-    start = std::chrono::steady_clock::now();
+    watch = Stopwatch();
     std::string saved = SerialiseSaveFileInListOrder(data, listed);
-    const double saveMs = Since(start);
+    const Timing save = watch.Read();
     const long savePeak = StatusKiB("VmHWM") - base;
     const std::size_t savedBytes = saved.size();
     saved = std::string();
 
-    start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     const nlohmann::json& record = data.dictionary.at(argv[2]);
     const std::string tree = record.at("costumeParameter").dump(2);
     unsigned width = 0;
@@ -149,8 +253,15 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "note: the imported record differs from the exported one\n");
     }
 
-    std::printf("{\"slots\":%zu,\"read_ms\":%.2f,\"outer_ms\":%.2f,\"inner_ms\":%.2f,\"load_ms\":%.2f,\"load_peak_kib\":%ld,\"save_ms\":%.2f,\"save_peak_kib\":%ld,"
+    std::printf("{\"slots\":%zu,\"thp\":\"%s\",\"buffer_huge_kib\":%ld,\"document_huge_kib\":%ld,"
+                "\"read_ms\":%.2f,\"load_ms\":%.2f,\"load_cpu_ms\":%.2f,\"load_peak_kib\":%ld,"
+                "\"load2_ms\":%.2f,\"load2_cpu_ms\":%.2f,\"load2_peak_kib\":%ld,"
+                "\"load3_ms\":%.2f,\"load3_cpu_ms\":%.2f,\"load3_peak_kib\":%ld,"
+                "\"save_ms\":%.2f,\"save_cpu_ms\":%.2f,\"save_peak_kib\":%ld,"
                 "\"saved_bytes\":%zu,\"show_ms\":%.3f,\"export_ms\":%.3f,\"import_ms\":%.3f,\"tree_bytes\":%zu,\"thumb\":\"%ux%u\"}\n",
-                listed.size(), readMs, outerMs, innerMs, loadMs, loadPeak, saveMs, savePeak, savedBytes, showMs, exportMs, importMs, tree.size(), width, height);
+                listed.size(), hugePageMode.c_str(), bufferHuge, documentHuge, readMs, load.wallMs, load.cpuMs,
+                loadPeak, again[0].wallMs, again[0].cpuMs, againPeak[0], again[1].wallMs, again[1].cpuMs,
+                againPeak[1], save.wallMs, save.cpuMs, savePeak, savedBytes, showMs, exportMs, importMs, tree.size(),
+                width, height);
     return 0;
 }

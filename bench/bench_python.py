@@ -1,5 +1,6 @@
 """One measured run of Python's json on a save file, the same steps as
-costume_bench_core: load both layers and list the slot names; dump both layers
+costume_bench_core: load both layers and list the slot names (once: the
+editor's second and third load have no counterpart here); dump both layers
 again; show one slot (print its parameter tree, decode its thumbnail's Base64
 and inflate the PNG data); export (print the parameters, deflate the three
 texts and the pixel data again) and import (inflate the texts, parse the
@@ -45,6 +46,7 @@ def main():
 
     base = reset_peak()
     start = time.perf_counter()
+    cpu = time.process_time()
     with open(path, "rb") as f:
         text = f.read()
     outer = json.loads(text)
@@ -56,15 +58,18 @@ def main():
     names = sorted(dictionary)
     del outer
     load_ms = (time.perf_counter() - start) * 1000
+    load_cpu_ms = (time.process_time() - cpu) * 1000
     load_peak = status_kib("VmHWM") - base
 
     base = reset_peak()
     start = time.perf_counter()
+    cpu = time.process_time()
     inner_text = json.dumps(inner, separators=(",", ":"), sort_keys=True, ensure_ascii=False)
     saved = json.dumps({"keys": ["costume"], "values": [inner_text]}, separators=(",", ":"),
                        ensure_ascii=False)
     del inner_text
     save_ms = (time.perf_counter() - start) * 1000
+    save_cpu_ms = (time.process_time() - cpu) * 1000
     save_peak = status_kib("VmHWM") - base
     saved_bytes = len(saved.encode())
     del saved
@@ -95,8 +100,9 @@ def main():
         copy.update({"costumeParameter": params, "allowR15Mode": flag != 0, "base64ThumbnailImage": thumb_back})
         import_ms = (time.perf_counter() - start) * 1000
 
-    print(json.dumps({"slots": len(names), "load_ms": load_ms, "load_peak_kib": load_peak,
-                      "save_ms": save_ms, "save_peak_kib": save_peak, "saved_bytes": saved_bytes,
+    print(json.dumps({"slots": len(names), "load_ms": load_ms, "load_cpu_ms": load_cpu_ms,
+                      "load_peak_kib": load_peak, "save_ms": save_ms, "save_cpu_ms": save_cpu_ms,
+                      "save_peak_kib": save_peak, "saved_bytes": saved_bytes,
                       "show_ms": show_ms, "export_ms": export_ms, "import_ms": import_ms,
                       "tree_bytes": len(tree)}))
 

@@ -63,25 +63,48 @@ def bench_core(build, paths, runs, only):
     return results
 
 
+def thp_line(results):
+    rows = [r for ours, _ in results.values() for r in ours]
+    if not rows:
+        return
+    modes = sorted({r["thp"] for r in rows})
+    print(f"\nTransparent huge pages: {', '.join(modes)} (/sys/kernel/mm/transparent_hugepage/enabled); "
+          "huge pages backing a freshly read file's buffer and the loaded document, medians in MiB:")
+    for name, (ours, _) in results.items():
+        print(f"- {name}: buffer {median(ours, 'buffer_huge_kib') / 1024:.0f}, "
+              f"document {median(ours, 'document_huge_kib') / 1024:.0f}")
+
+
 def print_core(results, paths):
-    print("\n## Core (medians; ratio = editor / Python; memory = peak above the state before the step)\n")
-    print("| file | size MiB | step | editor ms | Python ms | ratio | editor peak MiB (x file) | Python peak MiB (x file) |")
-    print("|---|---:|---|---:|---:|---:|---:|---:|")
+    print("\n## Core (medians; ratio = editor / Python; CPU = the whole process's CPU time; "
+          "memory = peak above the state before the step)\n")
+    print("| file | size MiB | step | editor ms | editor CPU ms | Python ms | Python CPU ms | ratio | "
+          "editor peak MiB (x file) | Python peak MiB (x file) |")
+    print("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|")
     for name, (ours, python) in results.items():
         size = os.path.getsize(paths[name]) / 2**20
-        for step in ("load", "save", "show", "export", "import"):
+        for step in ("load", "load2", "load3", "save", "show", "export", "import"):
             a = median(ours, step + "_ms")
-            b = median(python, step + "_ms")
+            # The second and third load in one process are set beside
+            # Python's one load.
+            b = median(python, ("load" if step.startswith("load") else step) + "_ms")
             if a < 0 or b < 0:
                 continue
+            cpu = f"{median(ours, step + '_cpu_ms'):.1f}" if step + "_cpu_ms" in ours[0] else ""
+            pcpu = ""
+            if step in ("load", "save"):
+                pcpu = f"{median(python, step + '_cpu_ms'):.1f}"
             mem = ""
             pmem = ""
-            if step in ("load", "save") and size >= 1:
-                m = median(ours, step + "_peak_kib") / 1024
-                pm = median(python, step + "_peak_kib") / 1024
-                mem = f"{m:.0f} ({m / size:.2f})"
-                pmem = f"{pm:.0f} ({pm / size:.2f})"
-            print(f"| {name} | {size:.1f} | {step} | {a:.1f} | {b:.1f} | {a / b:.2f} | {mem} | {pmem} |")
+            if step.startswith("load") or step == "save":
+                if size >= 1:
+                    m = median(ours, step + "_peak_kib") / 1024
+                    mem = f"{m:.0f} ({m / size:.2f})"
+                if size >= 1 and step in ("load", "save"):
+                    pm = median(python, step + "_peak_kib") / 1024
+                    pmem = f"{pm:.0f} ({pm / size:.2f})"
+            print(f"| {name} | {size:.1f} | {step} | {a:.1f} | {cpu} | {b:.1f} | {pcpu} | {a / b:.2f} | {mem} | {pmem} |")
+    thp_line(results)
 
 
 def window_shown(display):

@@ -49,8 +49,8 @@ work="$build/corpus/$target"
 artifacts="$build/artifacts/$target"
 mkdir -p "$work" "$artifacts"
 inputs=("$work")
-# The JSON front end starts from the save files, whose outer layer it takes
-# apart by a path of its own.
+# The JSON front end starts from the save files: their outer layer is one
+# string that fills the text, which it hands over in place.
 seeds="$target"
 [ "$target" = fast_json ] && seeds=savefile
 for kept in "$root/fuzz/corpus/$seeds" "$root/fuzz/regressions/$target"; do

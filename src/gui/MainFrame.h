@@ -59,7 +59,7 @@ public:
     // only once the window is on screen; call after showing it.
     void FitControlsToFont();
 
-    // View-state operations (app/MainFrameViewState.cpp).
+    // View-state operations (MainFrameViewState.cpp).
     void ClearCostumeView();
     void ClearThumbnail();
     void ClearImportThumbnail();
@@ -67,25 +67,25 @@ public:
     void EnableSlotCommands(bool enable);
     void ClearImportPreview();
 
-    // Loading (document/MainFrameDocument.cpp). True when the file was loaded.
+    // Loading (MainFrameDocument.cpp). True when the file was loaded.
     // With `stamp`, also stamps the file as it was read.
     bool LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path, FileStamp* stamp = nullptr);
 
-    // Slot commands (document/MainFrameSlots.cpp). AddSlot is true when a slot
+    // Slot commands (MainFrameSlots.cpp). AddSlot is true when a slot
     // was added.
     bool AddSlot(CostumeSaveData* data, wxListBox* list, int position);
     void DeleteSlot(CostumeSaveData* data, wxListBox* list, int index);
     void MoveSlot(wxListBox* list, int step);
 
-    // Showing a slot (view/MainFrameView.cpp).
+    // Showing a slot (MainFrameView.cpp).
     void LoadMainCostume();
 
-    // The import view (view/MainFrameTransfer.cpp).
+    // The import view (MainFrameTransfer.cpp).
     void LoadToImportCostume();
     void TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainData, wxListBox* importList,
                       wxListBox* mainList, int importIndex, int mainIndex);
 
-    // Unsaved changes (document/MainFrameDocumentState.cpp). A change that
+    // Unsaved changes (MainFrameDocumentState.cpp). A change that
     // is not in the edit history: no state it holds matches the file any more.
     void MarkChanged();
     // Every change to the main document, a command's or an undo's, ends here
@@ -98,7 +98,7 @@ public:
     // main load call it); the page catches up once the handler is done.
     void RefreshGallery();
 
-    // A drop of files onto `place` (app/MainFrameDrop.cpp): acts like the
+    // A drop of files onto `place` (MainFrameDrop.cpp): acts like the
     // command it stands for, later, once the drop itself has finished. False
     // when the files are refused (the reason is shown).
     bool DropFiles(DropPlace place, const wxArrayString& files);
@@ -138,7 +138,7 @@ private:
 
     void OnClose(wxCloseEvent& event);
 
-    // Unsaved changes (document/MainFrameDocumentState.cpp).
+    // Unsaved changes (MainFrameDocumentState.cpp).
     // Asks whether to save them before they are dropped: true to go on
     // (saved or discarded, or nothing to ask), false to keep the document.
     bool AskToSaveChanges();
@@ -151,10 +151,10 @@ private:
     // Opening a main file that the user chose (dialog or drop).
     void OpenChosenMainFile(const wxString& path);
     // Overwriting the shown slot from a picture the user chose (dialog or
-    // drop; image/MainFrameOverwrite.cpp).
+    // drop; MainFrameOverwrite.cpp).
     void OverwriteShownSlotFromFile(const wxString& path);
     // Opening an import file the user chose (dialog or drop;
-    // view/MainFrameTransfer.cpp).
+    // MainFrameTransfer.cpp).
     void OpenImportFile(const wxString& path);
     void InstallDropTargets();
     void ApplyDrop(const DropDecision& decision);
@@ -162,10 +162,10 @@ private:
     void OnPaintThumbnail(wxPaintEvent& event);
     void OnCostumeSlotSelected(wxCommandEvent& event);
 
-    // Saving (document/MainFrameSave.cpp).
+    // Saving (MainFrameSave.cpp).
     void OnSaveFile(wxCommandEvent& event);
 
-    // Slot commands (document/MainFrameSlots.cpp).
+    // Slot commands (MainFrameSlots.cpp).
     void OnAddSlot(wxCommandEvent& event);
     void OnDeleteSlot(wxCommandEvent& event);
     void OnMoveSlotUp(wxCommandEvent& event);
@@ -188,18 +188,18 @@ private:
     // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in a text field act on its text.
     void OnUndoKey(wxKeyEvent& event);
 
-    // Editing values (view/MainFrameEdit.cpp).
+    // Editing values (MainFrameEdit.cpp).
     void OnParameterSelected(wxTreeEvent& event);
     void OnValueEntered(wxCommandEvent& event);
-    // Adds an item's children when it is first expanded (view/MainFrameView.cpp).
+    // Adds an item's children when it is first expanded (MainFrameView.cpp).
     void OnParameterExpanding(wxTreeEvent& event);
 
-    // The import view (view/MainFrameTransfer.cpp).
+    // The import view (MainFrameTransfer.cpp).
     void OnOpenImportFile(wxCommandEvent& event);
     void OnImportSlotSelected(wxCommandEvent& event);
     void OnTransferSlot(wxCommandEvent& event);
 
-    // The Gallery page (gui/MainFrameGallery.cpp).
+    // The Gallery page (MainFrameGallery.cpp).
     void BuildGalleryPage();
     // Selects the slot at the list row and shows it as choosing it in the
     // list does; then, if asked, opens the Edit page.
@@ -207,7 +207,7 @@ private:
     // Ctrl+F from anywhere: the Gallery's filter field.
     void OnGalleryCharHook(wxKeyEvent& event);
 
-    // Costume pictures (image/MainFrameExport.cpp, image/MainFrameOverwrite.cpp).
+    // Costume pictures (MainFrameExport.cpp, MainFrameOverwrite.cpp).
     void OnButtonExportCostume(wxCommandEvent& event);
     void OnButtonImportCostume(wxCommandEvent& event);
 

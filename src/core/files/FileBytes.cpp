@@ -9,9 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/json/FastJson.h"
-#include "core/files/Prefault.h"
 #include "core/files/FileDescriptor.h"
+#include "core/files/Prefault.h"
 
 namespace {
 
@@ -81,14 +80,15 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
         return Fail(why, "Cannot read " + name + ": the file is " + ReadableSize(size) + " (" +
                              std::to_string(size) + " bytes), larger than the limit of " + ReadableSize(maxBytes));
 
-    // One buffer, with room for the JSON parser's padding so that the text is
-    // parsed where it lies, not copied again. A second thread faults its
-    // pages in ahead of the reads. The file is read a block at a time into a
-    // small buffer that stays in the cache, where it is hashed for the stamp,
-    // then appended: filling the big buffer once, and not zeroing it first.
+    // One buffer, with spare room so that the text is parsed where it lies,
+    // not copied again. Its pages are backed in one call, huge ones where the
+    // system gives them, before it is filled. The file is read a block at a
+    // time into a small buffer that stays in the cache, where it is hashed
+    // for the stamp, then appended: filling the big buffer once, and not
+    // zeroing it first.
     std::string content;
-    content.reserve(static_cast<std::size_t>(size) + kJsonPadding);
-    BackgroundPrefault prefault(content.data(), static_cast<std::size_t>(size) + kJsonPadding);
+    content.reserve(static_cast<std::size_t>(size) + kReadSpareBytes);
+    PrefaultBigBuffer(content.data(), static_cast<std::size_t>(size) + kReadSpareBytes);
     std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(size, kReadBlock)));
     ContentHash hash;
     std::size_t hashed = 0;
@@ -102,7 +102,6 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
         }
         if (got == 0)
             break; // shrunk since fstat: keep what is there
-        prefault.WaitFor(content.size() + static_cast<std::size_t>(got));
         content.append(block.data(), static_cast<std::size_t>(got));
         if (stamp) {
             const std::size_t whole =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,11 @@
 // Larger save files are refused before a byte is read: the editor holds a few
 // copies of the text while loading, and no real save comes near this.
 inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
+
+// Spare capacity ReadFileBytes leaves after the text, so that a parser that
+// reads a little past the end (the JSON front end) parses it where it lies
+// instead of copying it.
+inline constexpr std::size_t kReadSpareBytes = 64;
 
 // Reads a whole regular file into memory with one buffer sized from the file.
 // Never blocks: a pipe, a device (a link to /dev/zero, say) or a folder is

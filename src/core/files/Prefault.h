@@ -2,37 +2,16 @@
 
 // Backing fresh memory with pages before it is written. On these machines
 // faulting pages in one at a time as a copy first touches them costs more
-// than the copy itself; asking for a whole range at once is cheaper, and a
-// second thread can do it while the first one reads.
+// than the copy itself: asking for a whole range at once is cheaper, and
+// asking for huge pages (2 MiB, where the system allows them) cheaper still.
 
-#include <atomic>
 #include <cstddef>
-#include <thread>
 
 // Asks the system to back [data, data + size) with memory now, in one call.
 // Only a hint; ignored where the system cannot do it.
 void PrefaultForWriting(char* data, std::size_t size);
 
-// Faults [data, data + size) in on a second thread, from the front, a piece
-// at a time, while the caller fills it. Without a second thread (it could
-// not start, or the range is small) WaitFor does the work itself.
-class BackgroundPrefault
-{
-public:
-    BackgroundPrefault(char* data, std::size_t size);
-    ~BackgroundPrefault();
-    BackgroundPrefault(const BackgroundPrefault&) = delete;
-    BackgroundPrefault& operator=(const BackgroundPrefault&) = delete;
-
-    // Returns once the first `size` bytes of the range are backed.
-    void WaitFor(std::size_t size);
-
-private:
-    void Run();
-
-    char* m_data;
-    std::size_t m_size;
-    std::atomic<std::size_t> m_done{0};
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
+// For a big buffer (the file's text, the saved text): asks for huge pages
+// over [data, data + size), then backs it as PrefaultForWriting does. Only a
+// hint; where huge pages are off or none are free, the range gets small ones.
+void PrefaultBigBuffer(char* data, std::size_t size);

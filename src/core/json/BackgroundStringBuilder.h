@@ -5,6 +5,17 @@
 // about as much as the rest of a parse of a save file. A string reaches its
 // target only in Deliver, after the thread has finished, so that a target
 // may be destroyed before that once it has been dropped.
+//
+// The thread rule, for this and any other thread the program starts: a
+// helper thread runs only inside the one call that starts it (here one parse
+// of a JSON text, which owns this object), touches only what it is handed
+// (the source characters, which stay put, and its own results), and is
+// joined before that call returns, also when it throws (Deliver or the
+// destructor). It stays only while a benchmark shows it pays on a loaded
+// machine and on repeated loads: on a save file of 999 slots it made the
+// first load and start-up faster on a loaded machine at the same CPU time,
+// and a second and third load faster, since the strings it makes reuse the
+// memory their last document freed in its own allocator arena.
 
 #include <condition_variable>
 #include <cstddef>

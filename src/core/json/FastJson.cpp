@@ -9,11 +9,13 @@
 
 #include <simdjson.h>
 
+#include "core/files/FileBytes.h"
+#include "core/files/Prefault.h"
 #include "core/json/BackgroundStringBuilder.h"
 #include "core/json/JsonStringCharacters.h"
-#include "core/files/Prefault.h"
 
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING, "the padding must satisfy simdjson");
+static_assert(kReadSpareBytes >= kJsonPadding, "a file's text must be parsed where it was read");
 
 namespace {
 
@@ -195,7 +197,10 @@ private:
         // At most one string can fill more than half the text. Its value is
         // kept empty for now; the donor's buffer becomes its value once the
         // whole text has parsed, which saves copying the inner layer of a
-        // save file.
+        // save file. The value is found again through m_slot (as a long
+        // string's is through its target in m_strings): the library keeps a
+        // string value behind a pointer of its own, which a move of the value
+        // into its array or object hands on unchanged.
         if (m_donor && !m_slot && length > static_cast<std::size_t>(m_end - m_begin) / 2) {
             if (!CheckEscapes(FindBackslash(begin, close), close))
                 throw GiveUp{};

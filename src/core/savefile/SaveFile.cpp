@@ -16,7 +16,10 @@ namespace {
 // The library's document builder with the nesting limit. The limit is checked
 // at the same events and depths as a parser callback would see them, so the
 // library reports the same first fault; unlike a callback parser, this stays
-// linear in the number of members of one object.
+// linear in the number of members of one object. The builder is the one the
+// library's own parse uses: nlohmann::detail, outside the library's public
+// interface, so the build asks for the 3.11 series, and the JSON fuzz
+// target compares every result with the library's own parse.
 class DepthLimitedBuilder
 {
 public:
@@ -193,6 +196,11 @@ std::string DefaultSaveFileSuffix(char separator)
 
 namespace {
 
+// The library's own printer and its output interface: nlohmann::detail,
+// outside the library's public interface, so the build asks for the 3.11
+// series. With them the inner layer is printed straight into the file's text,
+// already escaped as the outer string; through dump() it would be printed
+// whole first and then escaped into the text, one more copy of the file.
 using Serializer = nlohmann::detail::serializer<json>;
 
 // Receives the library's compact text of the inner layer and stores it as the
@@ -311,7 +319,7 @@ std::string SaveFileTextWith(const CostumeSaveData& data, LengthEstimate diction
     text.reserve(dictionaryLength.high + innerLength.high + outerLength.high + 64);
     const std::size_t surelyWritten = dictionaryLength.low + innerLength.low + outerLength.low;
     if (surelyWritten >= (std::size_t(1) << 20))
-        PrefaultForWriting(text.data(), surelyWritten);
+        PrefaultBigBuffer(text.data(), surelyWritten);
     Serializer plain(nlohmann::detail::output_adapter<char, std::string>(text), ' ');
     Serializer nested(std::make_shared<StringBodyOutput>(text), ' ');
 
