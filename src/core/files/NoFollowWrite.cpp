@@ -99,17 +99,13 @@ SafeWriteResult WriteFileAtName(const fs::path& path, std::string_view bytes, At
     result.replaced = true;
     result.stamp = StampFromStatus(written);
 
-    const int dirFd = ::openat(folderFd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::fsync(dirFd) != 0) {
-        const int dirError = errno;
-        if (dirFd >= 0)
-            ::close(dirFd);
+    int dirError = 0;
+    if (!FlushFolder(folderFd.Get(), dirError)) {
         result.error = SystemError("The file was written, but the folder could not be flushed to disk, so "
                                    "the new file may not be on disk yet",
                                    dirError);
         return result;
     }
-    ::close(dirFd);
     result.ok = true;
     return result;
 }

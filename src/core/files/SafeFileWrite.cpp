@@ -79,8 +79,10 @@ std::string KeepOwner(int fd, const struct stat& old)
         return std::string();
     if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
         return std::string();
+    // Where the owner cannot be set, the group alone may be; what came of
+    // both is read back below rather than from these results.
     if (::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
-        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
         return std::string();
     return "the file now belongs to " + UserName(now.st_uid) + ":" + GroupName(now.st_gid) + " (was " +
@@ -180,17 +182,13 @@ SafeWriteResult ReplaceSafely(const fs::path& real, const Keeping& keeping, cons
     result.stamp = StampFromStatus(written);
     result.stamp.contentHash = keeping.contentHash;
 
-    const int dirFd = ::openat(folderFd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::fsync(dirFd) != 0) {
-        const int dirError = errno;
-        if (dirFd >= 0)
-            ::close(dirFd);
+    int dirError = 0;
+    if (!FlushFolder(folderFd.Get(), dirError)) {
         result.error = SystemError("The file was replaced, but the folder could not be flushed to disk, so "
                                    "the new file may not be on disk yet",
                                    dirError);
         return result;
     }
-    ::close(dirFd);
     result.ok = true;
     return result;
 }

@@ -156,3 +156,16 @@ unsigned NewFileMode()
     ::umask(mask);
     return 0666 & ~mask;
 }
+
+bool FlushFolder(int folderFd, int& error)
+{
+    const int dirFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 || ::fsync(dirFd) != 0) {
+        error = errno;
+        if (dirFd >= 0)
+            ::close(dirFd);
+        return false;
+    }
+    ::close(dirFd);
+    return true;
+}

@@ -63,3 +63,7 @@ unsigned NewFileMode();
 
 // Writes all of `bytes` to `fd`; false with `error` set to the errno.
 bool WriteAll(int fd, std::string_view bytes, int& error);
+
+// Flushes the folder open as `folderFd`, so that a rename or link in it is on
+// disk; false with `error` set to the errno.
+bool FlushFolder(int folderFd, int& error);
