@@ -37,21 +37,6 @@ double Since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class ReportDialogs : public wxModalDialogHook
-{
-public:
-    int count = 0;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        ++count;
-        std::fprintf(stderr, "message box %s\n", static_cast<const char*>(dialog->GetTitle().utf8_str()));
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 template <class Control>
 void FindAll(wxWindow* parent, std::vector<Control*>& found)
 {

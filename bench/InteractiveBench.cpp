@@ -27,24 +27,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// A message box is reported and answered, so the run goes on.
-class ReportDialogs : public wxModalDialogHook
-{
-public:
-    int count = 0;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        ++count;
-        wxString text = dialog->GetTitle();
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
-            text += ": " + box->GetMessage().Left(200);
-        std::fprintf(stderr, "message box %s\n", static_cast<const char*>(text.utf8_str()));
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 void Report(const char* name, int runs, const std::function<void()>& prepare, const std::function<void()>& work)
 {

@@ -35,24 +35,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double g_highestPeakMiB = 0;
 
-// A message box is reported and answered, so the run goes on.
-class ReportDialogs : public wxModalDialogHook
-{
-public:
-    int count = 0;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        ++count;
-        wxString text = dialog->GetTitle();
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
-            text += ": " + box->GetMessage().Left(200);
-        std::fprintf(stderr, "message box %s\n", static_cast<const char*>(text.utf8_str()));
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 // Runs the step, lets the window paint, and prints its time and the peak
 // memory while it ran.

@@ -3,7 +3,11 @@
 // Driving the real main window from the window benchmarks, the way a user's
 // clicks reach the handlers.
 
+#include <cstdio>
+
 #include <wx/button.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/listbox.h>
 #include <wx/wx.h>
 
@@ -30,3 +34,22 @@ inline void Select(wxListBox* list, int index)
     event.SetInt(index);
     list->ProcessWindowEvent(event);
 }
+
+// A message box is reported and answered, so the run goes on.
+class ReportDialogs : public wxModalDialogHook
+{
+public:
+    int count = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ++count;
+        wxString text = dialog->GetTitle();
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+            text += ": " + box->GetMessage().Left(200);
+        std::fprintf(stderr, "message box %s\n", static_cast<const char*>(text.utf8_str()));
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};

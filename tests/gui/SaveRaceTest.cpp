@@ -4,8 +4,6 @@
 #include "gui/GuiTestSupport.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "core/files/TemporaryFile.h"
@@ -133,20 +131,6 @@ TEST_F(SaveRaceTest, AgreedOnceBeforeTheQuestionsIsNotAskedAgain)
     EXPECT_EQ(ReadAll(Backup()), m_fromGame);
 }
 
-// Sets or clears the immutable flag, which keeps even root from creating
-// files in a folder.
-bool SetImmutable(const fs::path& path, bool on)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
 
 TEST_F(SaveRaceTest, AFolderThatAllowsNoNewFileIsNamedAsTheReason)
 {

@@ -4,8 +4,6 @@
 #include <sstream>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "core/savefile/SaveFile.h"
@@ -25,19 +23,6 @@ json WrittenInner(const fs::path& path)
     return json::parse(outer.at("values").at(0).get<std::string>());
 }
 
-// Sets or clears the immutable flag, which keeps even root from writing.
-bool SetImmutable(const fs::path& path, bool on)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
 
 class SaveTest : public FrameTest
 {

@@ -83,3 +83,8 @@ std::vector<PngChunkView> PngChunks(const std::string& png);
 // image data one zlib stream of zeros, so even 26000 x 26000 makes a file of
 // about 100 KB. A zero size makes a header declaring it and no pixels.
 std::string BlankPng(std::uint32_t width, std::uint32_t height);
+
+// Sets or clears the immutable flag (as root), which keeps even root from
+// writing a file or creating files in a folder. False where the file system
+// has no such flag.
+bool SetImmutable(const std::filesystem::path& path, bool on);
