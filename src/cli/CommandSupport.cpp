@@ -76,11 +76,11 @@ LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
         }
     } else {
         if (!CheckRegularFile(path, why)) {
-            file.messages.push_back("cannot read " + Shown(path.string()) + ": " + why);
+            file.messages.push_back("cannot read " + Shown(path.u8string()) + ": " + why);
             return file;
         }
         if (!ReadFileBytes(path, text)) {
-            file.messages.push_back("cannot read " + Shown(path.string()));
+            file.messages.push_back("cannot read " + Shown(path.u8string()));
             return file;
         }
     }
@@ -110,7 +110,7 @@ LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
 
 bool LoadOrReport(const CommandContext& context, const std::string& path, LoadedFile& file)
 {
-    file = LoadSaveFile(path, context.options.input);
+    file = LoadSaveFile(fs::u8path(path), context.options.input);
     if (file.status == LoadStatus::Loaded)
         return true;
     for (const std::string& message : file.messages)

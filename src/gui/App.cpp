@@ -7,6 +7,7 @@
 #include <wx/artprov.h>
 #include <wx/log.h>
 
+#include "core/files/Console.h"
 #include "gui/CommandLine.h"
 #include "gui/MainFrame.h"
 #include "gui/TextConversion.h"
@@ -21,14 +22,14 @@ wxString g_startFile;
 int main(int argc, char** argv)
 {
     // Before the window system starts: --help and --version need no display.
-    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const CommandLine line = ParseCommandLine(ProgramArguments(argc, argv));
     if (line.action != CommandLineAction::Run)
         return AnswerCommandLine(line, std::cout, std::cerr);
     if (!line.file.empty()) {
         // Taken as bytes, not through the locale, so any folder name survives.
         std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(line.file, error);
-        g_startFile = FromUtf8Lossy(error ? line.file : absolute.string());
+        const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::u8path(line.file), error);
+        g_startFile = FromUtf8Lossy(error ? line.file : absolute.u8string());
     }
     return wxEntry(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "core/editing/ReplaceConsent.h"
 #include "core/files/SaveBackup.h"
 #include "core/savefile/SaveFile.h"
+#include "gui/BusyCursorPause.h"
 #include "gui/SlotListKeys.h"
 #include "core/savefile/SlotNaming.h"
 
@@ -23,7 +24,7 @@ void MainFrame::OnSaveFile(wxCommandEvent&)
     // is open: the check runs before the questions and again right before
     // the new file replaces the old one.
     ReplaceConsent consent(ToFilePath(path), m_documentState.KnownStamp(), [this] {
-        wxBusyCursorSuspender answering;
+        BusyCursorPause answering;
         return ConfirmReplacingChangedFile();
     });
     if (wxFileExists(path)) {

@@ -8,6 +8,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/platinfo.h>
+#include <wx/stdpaths.h>
 
 #include "core/files/FileBytes.h"
 #include "core/files/SafeFileWrite.h"
@@ -44,7 +46,11 @@ bool PlausiblePath(const wxString& path)
 
 std::filesystem::path SettingsFilePath()
 {
-    const std::filesystem::path folder = SettingsFolder(ReadHomeEnvironment());
+    // Windows keeps a program's settings in the user's application data,
+    // which wx knows; elsewhere they follow XDG_CONFIG_HOME.
+    const std::filesystem::path folder = (wxPlatformInfo::Get().GetOperatingSystemId() & wxOS_WINDOWS)
+                                             ? ToFilePath(wxStandardPaths::Get().GetUserDataDir())
+                                             : SettingsFolder(ReadHomeEnvironment());
     return folder.empty() ? folder : folder / "costume-editor.conf";
 }
 

@@ -5,9 +5,7 @@
 #include <set>
 #include <utility>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
+#include "core/files/PathStatus.h"
 #include "core/locate/SteamLibraryFolders.h"
 
 namespace fs = std::filesystem;
@@ -40,16 +38,14 @@ class Search
 public:
     void Consider(const fs::path& candidate)
     {
-        // stat, never open: a pipe or a device where the save should be is
+        // Never opened: a pipe or a device where the save should be is
         // passed over without a read that could block.
-        struct stat info;
-        if (::stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        PathStatus info;
+        if (!StatusWithoutReading(candidate, info) || !info.regularFile)
             return;
-        if (!m_seen.insert({info.st_dev, info.st_ino}).second)
+        if (!m_seen.insert({info.device, info.file}).second)
             return;
-        const std::int64_t modified =
-            std::int64_t(info.st_mtim.tv_sec) * 1000000000 + std::int64_t(info.st_mtim.tv_nsec);
-        m_found.push_back({candidate, modified});
+        m_found.push_back({candidate, info.modifiedNanoseconds});
     }
 
     // One listing of <library>/steamapps/compatdata: each entry is a game's
@@ -57,24 +53,12 @@ public:
     void SearchLibrary(const fs::path& library)
     {
         const fs::path compatdata = library / "steamapps" / "compatdata";
-        struct stat info;
-        if (::stat(compatdata.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        PathStatus info;
+        if (!StatusWithoutReading(compatdata, info) || !info.folder)
             return;
-        if (!m_libraries.insert({info.st_dev, info.st_ino}).second)
+        if (!m_libraries.insert({info.device, info.file}).second)
             return;
-        DIR* folder = ::opendir(compatdata.c_str());
-        if (!folder)
-            return;
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(folder)) {
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            names.push_back(name);
-            if (names.size() >= kMaxCompatibilityPrefixes)
-                break;
-        }
-        ::closedir(folder);
+        std::vector<std::string> names = FolderNames(compatdata, kMaxCompatibilityPrefixes);
         // Listing order is the file system's; sorted, ties between equally old
         // saves always go the same way.
         std::sort(names.begin(), names.end());
@@ -91,8 +75,8 @@ public:
 
 private:
     std::vector<FoundSave> m_found;
-    std::set<std::pair<dev_t, ino_t>> m_seen;
-    std::set<std::pair<dev_t, ino_t>> m_libraries;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_seen;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_libraries;
 };
 
 } // namespace

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Builds costume-editor.exe and costume-tool.exe for 64-bit Windows with
+# Debian's MinGW-w64, into build-windows/.
+#
+# The libraries the programs need are built for Windows from Debian's own
+# source packages once per machine, into a cache folder outside the
+# repository named after their versions and options:
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/costume-editor/mingw-deps-<key>  (libpng,
+#       LodePNG, simdjson, nlohmann-json, GoogleTest)
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/costume-editor/mingw-wx-<key>    (wxMSW)
+#
+# Usage: bash tools/build-windows.sh [--no-gui] [--tests]
+#   --no-gui  the core, costume-tool and their tests only: no wxMSW needed.
+#   --gui-if-cached  the editor too, but only when wxMSW is already built.
+#   --tests   also builds core_tests and tool_tests (run them with
+#             tools/test-windows.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+gui=on
+tests=OFF
+for arg in "$@"; do
+  case "$arg" in
+    --no-gui) gui=off ;;
+    --gui-if-cached) gui=cached ;;
+    --tests) tests=ON ;;
+    *) echo "unknown option: $arg" >&2; exit 2 ;;
+  esac
+done
+
+bash tools/install-deps.sh windows
+
+host=x86_64-w64-mingw32
+export CC=$host-gcc-posix CXX=$host-g++-posix
+jobs=$(nproc)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/costume-editor
+mkdir -p "$cache"
+toolchain=$root/cmake/MinGW-w64-x86_64.cmake
+
+source_versions() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -uVr; }
+source_version() { source_versions "$1" | head -1; }
+short_hash() { sha1sum | cut -c1-10; }
+
+# Unpacks Debian's source package $1 into $cache/src once; prints its folder.
+# The newest version the archives still serve is taken (a mirror may list a
+# security update whose files it no longer has).
+debian_source() {
+  local package=$1 version folder
+  for version in $(source_versions "$package"); do
+    folder=$cache/src/$package-$version
+    [ -d "$folder" ] && { echo "$folder"; return; }
+    rm -rf "$folder.part" && mkdir -p "$folder.part"
+    if (cd "$folder.part" && apt-get source -q --download-only "$package=$version" >/dev/null 2>&1 \
+        && dpkg-source -x ./*.dsc unpacked >/dev/null 2>&1); then
+      mv "$folder.part/unpacked" "$folder" && rm -rf "$folder.part"
+      echo "$folder"
+      return
+    fi
+    rm -rf "$folder.part"
+  done
+  echo "no source of $package could be fetched" >&2
+  return 1
+}
+
+compiler_version=$($CXX -dumpfullversion)
+
+# --- The small libraries: minutes, once. ---
+deps_recipe="gcc=$compiler_version libpng=$(source_version libpng1.6) lodepng=$(source_version lodepng)
+simdjson=$(source_version simdjson) json=$(source_version nlohmann-json3)
+gtest=$(dpkg-query -W -f='${Version}' googletest) zlib=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev) recipe=1"
+deps=$cache/mingw-deps-$(echo "$deps_recipe" | short_hash)
+if [ ! -f "$deps/.complete" ]; then
+  echo "Building the libraries for Windows into $deps"
+  rm -rf "$deps" && mkdir -p "$deps"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cmake_cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+               -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_SHARED_LIBS=OFF)
+
+  src=$(debian_source libpng1.6)
+  (cd "$work" && mkdir png && cd png && "$src/configure" -q --host=$host --prefix="$deps" \
+     --disable-shared --enable-static CPPFLAGS="-I/usr/$host/include" >/dev/null \
+     &&      make -s -j"$jobs" >/dev/null && make -s install >/dev/null)
+
+  src=$(debian_source lodepng)
+  mkdir -p "$deps/include" "$deps/lib"
+  $CXX -O2 -c "$src/lodepng.cpp" -o "$work/lodepng.o"
+  $host-ar rcs "$deps/lib/liblodepng.a" "$work/lodepng.o"
+  cp "$src/lodepng.h" "$deps/include/"
+
+  src=$(debian_source nlohmann-json3)
+  cmake -S "$src" -B "$work/json" "${cmake_cross[@]}" -DJSON_BuildTests=OFF >/dev/null
+  cmake --install "$work/json" >/dev/null
+
+  src=$(debian_source simdjson)
+  cmake -S "$src" -B "$work/simdjson" "${cmake_cross[@]}" -DSIMDJSON_DEVELOPER_MODE=OFF >/dev/null
+       cmake --build "$work/simdjson" -j"$jobs" >/dev/null
+  cmake --install "$work/simdjson" >/dev/null
+
+  cmake -S /usr/src/googletest -B "$work/gtest" "${cmake_cross[@]}" >/dev/null
+       cmake --build "$work/gtest" -j"$jobs" >/dev/null
+  cmake --install "$work/gtest" >/dev/null
+
+  echo "$deps_recipe" > "$deps/.complete"
+  rm -rf "$work"
+  trap - EXIT
+fi
+
+# --- wxMSW: the long one. Only what the editor uses: wxBase and wxCore with
+# their usual controls; no HTML, XML, AUI, media, web or OpenGL parts.
+wx_options=(--host=$host --with-msw --disable-shared --enable-unicode
+  --with-zlib=sys --with-libpng=sys --with-regex=builtin
+  --without-libjpeg --without-libtiff --without-expat --without-liblzma --without-opengl
+  --disable-xrc --disable-html --disable-htmlhelp --disable-webview
+  --disable-richtext --disable-stc --disable-aui --disable-propgrid --disable-ribbon
+  --disable-mediactrl --disable-sound --disable-joystick --disable-debugreport
+  --disable-sockets --disable-protocols --disable-url --disable-fs_inet --disable-webrequest
+  --disable-secretstore --disable-ipc --disable-help --disable-mshtmlhelp --disable-svg
+  --disable-debug_info --disable-precomp-headers)
+wx_recipe="gcc=$compiler_version wx=$(source_version wxwidgets3.2) deps=$(basename "$deps") ${wx_options[*]} recipe=1"
+wx=$cache/mingw-wx-$(echo "$wx_recipe" | short_hash)
+build_gui=OFF
+if [ "$gui" = on ] && [ ! -f "$wx/.complete" ]; then
+  echo "Building wxWidgets for Windows into $wx (long: tens of minutes)"
+  started=$(date +%s)
+  src=$(debian_source wxwidgets3.2)
+  rm -rf "$wx" "$wx.build" && mkdir -p "$wx.build"
+  # At the lowest priority but one: the machine may be shared.
+  (cd "$wx.build" && nice -n 15 "$src/configure" -q --prefix="$wx" "${wx_options[@]}" \
+     CPPFLAGS="-I$deps/include" LDFLAGS="-L$deps/lib" PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig" >/dev/null \
+     && nice -n 15 make -s -j"$jobs" >/dev/null && make -s install >/dev/null)
+  echo "$wx_recipe" > "$wx/.complete"
+  rm -rf "$wx.build"
+  echo "wxWidgets for Windows built in $(( $(date +%s) - started )) s"
+fi
+if [ "$gui" != off ] && [ -f "$wx/.complete" ]; then
+  build_gui=ON
+fi
+
+# --- The programs. ---
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-/work} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build-windows "${launcher[@]}" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCOSTUME_MINGW_PREFIXES="$deps;$wx" \
+  -DZLIB_LIBRARY=/usr/$host/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$host/include \
+  -DwxWidgets_CONFIG_EXECUTABLE="$wx/bin/wx-config" \
+  -DCOSTUME_WITH_GUI=$build_gui -DCOSTUME_BUILD_TESTS=$tests >/dev/null
+targets=(--target costume-tool)
+[ "$build_gui" = ON ] && targets+=(--target costume-editor)
+[ "$tests" = ON ] && targets+=(--target core_tests --target tool_tests)
+     cmake --build build-windows -j"$jobs" "${targets[@]}"
+ls -l build-windows/*.exe
