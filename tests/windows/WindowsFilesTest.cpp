@@ -104,7 +104,13 @@ TEST(WindowsFiles, TheGameHoldingItsFileWithoutSharingDeleteLeavesItWholeAndSays
     EXPECT_FALSE(result.replaced);
     EXPECT_NE(result.error.find("Cannot replace the file"), std::string::npos) << result.error;
     EXPECT_EQ(RawBytes(save), "old");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"costume.sav"});
+    // Nothing of the editor's is left. (Wine's ReplaceFileW leaves an empty
+    // "rf*.tmp" of its own in this case; Windows' does not.)
+    std::vector<std::string> names = Names(dir.Path());
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& name) { return name.rfind("rf", 0) == 0; }),
+                names.end());
+    EXPECT_EQ(names, std::vector<std::string>{"costume.sav"});
 }
 
 TEST(WindowsFiles, AReadOnlyFileMayNotBeReplacedAndIsLeftAsItWas)
@@ -206,10 +212,12 @@ TEST(WindowsFiles, AReparsePointPlantedAtThePictureNameIsNeverFollowed)
     TempDir dir;
     const fs::path elsewhere = dir.Write("elsewhere.txt", "not yours");
     const fs::path planted = dir.Path() / "slot.png";
-    if (!::CreateSymbolicLinkW(Extended(planted).c_str(), Extended(elsewhere).c_str(),
-                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-        GTEST_SKIP() << "this system cannot make a symbolic link (error " << ::GetLastError()
-                     << "); Wine 8 has no reparse points";
+    // Wine 8's CreateSymbolicLinkW is a stub that answers TRUE and makes nothing.
+    const bool made = ::CreateSymbolicLinkW(Extended(planted).c_str(), Extended(elsewhere).c_str(),
+                                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = ::GetFileAttributesW(Extended(planted).c_str());
+    if (!made || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "this system made no symbolic link (Wine 8 makes no reparse points)";
     SafeWriteResult result = WriteFileAtName(planted, "picture", AtName::CreateOnly);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(RawBytes(elsewhere), "not yours");

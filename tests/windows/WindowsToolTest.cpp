@@ -71,17 +71,20 @@ TEST(WindowsTool, ExportAllNeverWritesThroughALinkPlantedInItsFolder)
     const fs::path first = dir.Path() / "first";
     ProcessRun run = Tool({"export-all", save.u8string(), first.u8string()});
     ASSERT_EQ(run.status, 0u) << run.err;
-    ASSERT_EQ(run.out.find('\t'), run.out.find("Red Hat") - 1) << run.out;
+    // "<file name>\t<slot name>\n"
+    ASSERT_EQ(run.out.substr(run.out.find('\t')), "\tRed Hat\n") << run.out;
     const std::string pictureName = run.out.substr(0, run.out.find('\t'));
 
     const fs::path second = dir.Path() / "second";
     fs::create_directory(second);
     const fs::path elsewhere = dir.Path() / "elsewhere.txt";
     std::ofstream(elsewhere, std::ios::binary) << "not yours";
-    if (!::CreateSymbolicLinkW((second / pictureName).wstring().c_str(), elsewhere.wstring().c_str(),
-                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-        GTEST_SKIP() << "this system cannot make a symbolic link (error " << ::GetLastError()
-                     << "); Wine 8 has no reparse points";
+    // Wine 8's CreateSymbolicLinkW is a stub that answers TRUE and makes nothing.
+    const bool made = ::CreateSymbolicLinkW((second / pictureName).wstring().c_str(), elsewhere.wstring().c_str(),
+                                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = ::GetFileAttributesW((second / pictureName).wstring().c_str());
+    if (!made || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "this system made no symbolic link (Wine 8 makes no reparse points)";
     run = Tool({"export-all", save.u8string(), second.u8string()});
     EXPECT_NE(run.status, 0u);
     EXPECT_EQ(ReadAll(elsewhere), "not yours");

@@ -30,7 +30,8 @@ SafeWriteResult CannotCreate(DWORD error, bool replacing)
 
 enum class Placing
 {
-    // ReplaceFileW: the file at the name keeps its attributes and security.
+    // ReplaceFileW: the file at the name keeps its attributes and access
+    // rules. A read-only file is refused, as Windows refuses to write it.
     KeepTarget,
     // The entry at the name is replaced itself, a link included.
     ReplaceEntry,
@@ -75,13 +76,19 @@ SafeWriteResult ReplaceSafely(const fs::path& real, Placing placing, bool replac
         return result;
     }
     const std::wstring target = SystemPath(real);
+    const DWORD existing = ::GetFileAttributesW(target.c_str());
     bool placed;
-    if (placing == Placing::KeepTarget && ::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (placing == Placing::KeepTarget && existing != INVALID_FILE_ATTRIBUTES) {
+        if (existing & FILE_ATTRIBUTE_READONLY) {
+            result.error = SystemError("Cannot replace the file", ERROR_ACCESS_DENIED) + " (it is read-only)";
+            return result;
+        }
         placed = ::ReplaceFileW(target.c_str(), temporary.SystemName().c_str(), nullptr,
                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
-    else
+    } else {
         placed = ::MoveFileExW(temporary.SystemName().c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
     if (!placed) {
         result.error = SystemError("Cannot replace the file", ::GetLastError());
         return result;
@@ -93,7 +100,7 @@ SafeWriteResult ReplaceSafely(const fs::path& real, Placing placing, bool replac
     result.stamp.modifiedNanoseconds = NanosecondsSinceEpoch(written.ftLastWriteTime);
     result.stamp.contentHash = contentHash;
     // Windows has no flush of a folder entry; the write-through move (or
-    // ReplaceFileW's journalled rename) is what there is.
+    // ReplaceFileW's rename) is what there is.
     result.ok = true;
     return result;
 }
