@@ -2,11 +2,12 @@
 // drawn pixel data (gradients, shapes and sensor-like noise, so they compress
 // like real renders), parameters are trees of about 120 leaves.
 //
-//   costume_bench_generate OUT.sav SLOTS full|small|bomb1|bombrgba [SEED]
+//   costume_bench_generate OUT.sav SLOTS full|small|bomb1|bombrgba|edge1|edgergba [SEED]
 //
 // bomb1 and bombrgba give every slot the same hostile thumbnail: a PNG of a
 // few kilobytes whose header declares 4096 x 4096 pixels (1-bit grey, or
-// 8-bit RGBA), its image data all zeros.
+// 8-bit RGBA), its image data all zeros. edge1 and edgergba do the same at
+// 1024 x 1024, the most pixels the window still decodes.
 
 #include <algorithm>
 #include <cmath>
@@ -101,11 +102,10 @@ std::string BigEndian(std::uint32_t value)
     return bytes;
 }
 
-// A 4096 x 4096 PNG of zeros, 1-bit grey or 8-bit RGBA, compressed as far as
+// A square PNG of zeros, 1-bit grey or 8-bit RGBA, compressed as far as
 // deflate goes.
-std::string BombBase64(bool rgba)
+std::string BombBase64(bool rgba, std::uint32_t side)
 {
-    const std::uint32_t side = 4096;
     const std::uint64_t rowBytes = 1 + (rgba ? side * 4 : side / 8);
     std::string ihdr = BigEndian(side) + BigEndian(side);
     ihdr += static_cast<char>(rgba ? 8 : 1);
@@ -198,13 +198,16 @@ json SmallParameters(std::mt19937& random, int slot)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s OUT.sav SLOTS full|small|bomb1|bombrgba [SEED]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.sav SLOTS full|small|bomb1|bombrgba|edge1|edgergba [SEED]\n", argv[0]);
         return 2;
     }
     const int slots = std::atoi(argv[2]);
     const std::string kind = argv[3];
     const bool full = kind != "small";
-    const std::string bomb = kind == "bomb1" || kind == "bombrgba" ? BombBase64(kind == "bombrgba") : std::string();
+    const bool rgba = kind == "bombrgba" || kind == "edgergba";
+    const std::string bomb = kind == "bomb1" || kind == "bombrgba" ? BombBase64(rgba, 4096)
+                             : kind == "edge1" || kind == "edgergba" ? BombBase64(rgba, 1024)
+                                                                     : std::string();
     std::mt19937 random(argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 11u);
 
     CostumeSaveData data;

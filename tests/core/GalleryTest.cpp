@@ -114,8 +114,8 @@ TEST(GalleryPicture, OneCellCostsNoMoreThanItsBoundWhateverTheFileDeclares)
     const std::pair<const char*, std::string> refused[] = {
         {"1-bit, 4096 x 4096", BlankPng(4096, 4096)},
         {"RGBA, 4096 x 4096", rgbaBomb},
-        {"one pixel over", BlankPng(1024, 1025)},
-        {"a long line", BlankPng(4096, 257)},
+        {"one pixel over", BlankPng(512, 513)},
+        {"a long line", BlankPng(4096, 65)},
         {"a text too long", padded},
     };
     for (const auto& [name, png] : refused) {
@@ -126,8 +126,8 @@ TEST(GalleryPicture, OneCellCostsNoMoreThanItsBoundWhateverTheFileDeclares)
     }
     // Those within the bound are decoded, and cost what they declare.
     const std::pair<std::string, std::uint64_t> allowed[] = {
-        {BlankPng(1024, 1024), 1024u * 1024},
-        {BlankPng(4096, 256), 4096u * 256},
+        {BlankPng(512, 512), 512u * 512},
+        {BlankPng(4096, 64), 4096u * 64},
         {QuadrantPng(186, 186, kRed, kGreen, kBlue, kWhite), 186u * 186},
         {PngWithChunksAtEnd({PngChunk("tEXt", "k" + std::string(1, '\0') + std::string(1 << 20, 'v'))}), 2u * 2},
     };

@@ -291,16 +291,18 @@ TEST_F(GalleryTest, ThumbnailsThatCannotBeDecodedShowThePlaceholderWithoutABox)
 TEST_F(GalleryTest, LargePicturesFillInOverSeveralPaintsAndBombsShowThePlaceholder)
 {
     const std::string bomb = BlankPng(4096, 4096);
-    const std::string large = QuadrantPngBase64(1024, 1024, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255},
+    const std::string large = QuadrantPngBase64(512, 512, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255},
                                                 {255, 0, 0, 255});
     json slots = {{"0 bomb", Slot({{"characterKind", 1}}, EncodeBase64(reinterpret_cast<const std::uint8_t*>(bomb.data()),
                                                                      static_cast<std::uint32_t>(bomb.size())))}};
-    for (int i = 1; i <= 8; ++i)
-        slots[std::to_string(i) + " large"] = Slot({{"characterKind", 1}}, large);
+    const int perPaint = static_cast<int>(kGalleryPaintPixels / kGalleryMaxPicturePixels);
+    for (int i = 1; i <= perPaint + 4; ++i)
+        slots[std::to_string(10 + i) + " large"] = Slot({{"characterKind", 1}}, large);
     Start(slots);
+    m_frame->SetClientSize(1400, 1000);
     OpenGallery();
-    const int onScreen = std::min(9, Grid()->Columns() * static_cast<int>(Grid()->GetVisibleRowsEnd() - Grid()->GetVisibleRowsBegin()));
-    ASSERT_GE(onScreen, 4);
+    const int onScreen = std::min(perPaint + 5, Grid()->Columns() * static_cast<int>(Grid()->GetVisibleRowsEnd() - Grid()->GetVisibleRowsBegin()));
+    ASSERT_GE(onScreen, perPaint + 2);
 
     // One paint with every picture to make again: only what its budget allows.
     Grid()->ForgetPictures();
@@ -309,7 +311,7 @@ TEST_F(GalleryTest, LargePicturesFillInOverSeveralPaintsAndBombsShowThePlacehold
     const std::size_t madeInOnePaint = Grid()->Cache().Count();
     EXPECT_GT(Grid()->CellsWaiting(), 0);
     // The bomb is priced, not decoded, and the large ones within the budget.
-    EXPECT_LE(madeInOnePaint, 1 + kGalleryPaintPixels / kGalleryMaxPicturePixels);
+    EXPECT_LE(madeInOnePaint, static_cast<std::size_t>(1 + perPaint));
 
     // The paints that follow at once make the rest.
     EXPECT_TRUE(Eventually([&] { return Grid()->CellsWaiting() == 0 && Grid()->Cache().Count() >= static_cast<std::size_t>(onScreen); }));

@@ -92,9 +92,9 @@ TEST_F(HostileInputTest, OversizedThumbnailsAreRefusedBeforeDecoding)
         {"2 empty", CostumeRecord({{"characterKind", 1}}, true, Base64Of(BlankPng(0, 0)))},
         {"3 just too wide", CostumeRecord({{"characterKind", 1}}, true, Base64Of(BlankPng(4097, 2)))},
         {"4 a 2 KB bomb", CostumeRecord({{"characterKind", 1}}, true, Base64Of(BlankPng(4096, 4096)))},
-        {"5 one pixel too many", CostumeRecord({{"characterKind", 1}}, true, Base64Of(BlankPng(1024, 1025)))},
+        {"5 one pixel too many", CostumeRecord({{"characterKind", 1}}, true, Base64Of(BlankPng(512, 513)))},
         {"6 widest allowed", CostumeRecord({{"characterKind", 1}}, true, Base64Of(BlankPng(4096, 2)))},
-        {"7 most pixels allowed", CostumeRecord({{"characterKind", 1}}, true, Base64Of(BlankPng(1024, 1024)))},
+        {"7 most pixels allowed", CostumeRecord({{"characterKind", 1}}, true, Base64Of(BlankPng(512, 512)))},
     };
     WriteDefaultSave(SaveFileText(InnerDocument(slots)));
     MakeFrame();
@@ -118,7 +118,7 @@ TEST_F(HostileInputTest, OversizedThumbnailsAreRefusedBeforeDecoding)
     ui.SelectSlot(7);
     PumpEvents(50);
     ASSERT_TRUE(ui.ThumbnailBitmap().IsOk());
-    EXPECT_EQ(ui.ThumbnailBitmap().GetSize(), wxSize(1024, 1024));
+    EXPECT_EQ(ui.ThumbnailBitmap().GetSize(), wxSize(512, 512));
 }
 
 } // namespace

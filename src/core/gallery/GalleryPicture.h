@@ -47,9 +47,10 @@ std::optional<std::uint64_t> GalleryPictureCost(std::string_view base64Text);
 // How many pixels one paint of the Gallery may decode, and how long it may
 // spend doing so, before the cells left wait for the next paint. Together with
 // the bound on one picture this bounds what a paint holds the window: about
-// 50 ms of decoding here, whatever the file and the size of the window.
-inline constexpr std::uint64_t kGalleryPaintPixels = 2 * kGalleryMaxPicturePixels;
-inline constexpr std::chrono::milliseconds kGalleryPaintTime{60};
+// 50 ms of decoding, whatever the file and the size of the window: some 30
+// game thumbnails, or four of the largest pictures allowed.
+inline constexpr std::uint64_t kGalleryPaintPixels = 4 * kGalleryMaxPicturePixels;
+inline constexpr std::chrono::milliseconds kGalleryPaintTime{40};
 
 class GalleryPaintBudget
 {
