@@ -7,7 +7,7 @@
 // bomb1 and bombrgba give every slot the same hostile thumbnail: a PNG of a
 // few kilobytes whose header declares 4096 x 4096 pixels (1-bit grey, or
 // 8-bit RGBA), its image data all zeros. edge1 and edgergba do the same at
-// 1024 x 1024, the most pixels the window still decodes.
+// 512 x 512, the most pixels the window still decodes.
 
 #include <algorithm>
 #include <cmath>
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
     const bool full = kind != "small";
     const bool rgba = kind == "bombrgba" || kind == "edgergba";
     const std::string bomb = kind == "bomb1" || kind == "bombrgba" ? BombBase64(rgba, 4096)
-                             : kind == "edge1" || kind == "edgergba" ? BombBase64(rgba, 1024)
+                             : kind == "edge1" || kind == "edgergba" ? BombBase64(rgba, 512)
                                                                      : std::string();
     std::mt19937 random(argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 11u);
 
