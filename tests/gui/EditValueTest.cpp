@@ -262,10 +262,11 @@ TEST_F(EditValueTest, StringTheBoxCannotHoldStaysShut)
         wxTreeItemIdValue cookie;
         Tree()->SelectItem(Tree()->GetFirstChild(Item({member}), cookie));
         EXPECT_FALSE(Box()->IsEnabled()) << member;
-        if (member == std::string("long"))
+        if (member == std::string("long")) {
             EXPECT_EQ(Box()->GetValue(), wxString(std::string(kCutValueBytes, 'a')) +
                                              wxString::FromUTF8("\xE2\x80\xA6 (70,003 bytes: too long to edit in this box)"));
-        else
+            EXPECT_EQ(Box()->GetInsertionPoint(), Box()->GetLastPosition()) << "the end, which says why, in view";
+        } else
             EXPECT_TRUE(Box()->GetValue().empty()) << member;
         Box()->Enable();
         TypeAndEnter("short");
