@@ -42,6 +42,7 @@ enum
     ID_DELETE_SLOT = 1011,
     ID_UNDO_STEP = 1100,
     ID_REDO_STEP = 1101,
+    ID_HISTORY_DROPPED = 1102,
 };
 
 inline constexpr const char* kWindowTitle = "Velda Costume Manager / Editor Ver. 0.3a";

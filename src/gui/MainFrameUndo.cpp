@@ -69,6 +69,20 @@ void MainFrame::UpdateEditMenu()
                          redo ? wxString::Format("Redo %s\tCtrl+Shift+Z", redo) : wxString("Redo\tCtrl+Shift+Z"));
     m_editMenu->Enable(ID_UNDO_STEP, undo != nullptr);
     m_editMenu->Enable(ID_REDO_STEP, redo != nullptr);
+    // A line that cannot be chosen, below Redo, while the oldest changes are
+    // out of reach.
+    const std::string notice = m_history.DroppedStepsNotice();
+    wxMenuItem* item = m_editMenu->FindItem(ID_HISTORY_DROPPED);
+    if (notice.empty()) {
+        if (item)
+            m_editMenu->Destroy(item);
+        return;
+    }
+    if (!item)
+        item = m_editMenu->Append(ID_HISTORY_DROPPED, notice);
+    else
+        item->SetItemLabel(notice);
+    item->Enable(false);
 }
 
 void MainFrame::AfterMainDocumentChanged()

@@ -6,7 +6,7 @@
 
 #include <wx/treectrl.h>
 
-#include "core/editing/VisibleText.h"
+#include "core/editing/ValueEditing.h"
 #include "gui/TextConversion.h"
 
 namespace {
@@ -41,7 +41,7 @@ void AppendChildValue(wxTreeCtrl* tree, const wxTreeItemId& item, const nlohmann
         tree->SetItemHasChildren(item, !value.empty());
     else
         // A value's label is only shown, never walked: cut, on one line.
-        tree->AppendItem(item, FromUtf8(VisibleText(value.dump())));
+        tree->AppendItem(item, FromUtf8(ValueItemLabel(value)));
 }
 
 void AppendMoreItem(wxTreeCtrl* tree, const wxTreeItemId& parent, std::size_t total)

@@ -4,6 +4,7 @@
 #include <wx/uiaction.h>
 #include <wx/valtext.h>
 
+#include "core/editing/ValueEditing.h"
 #include "core/savefile/SaveFile.h"
 
 using nlohmann::json;
@@ -238,7 +239,8 @@ TEST_F(EditValueTest, EnterWithoutAnEditableValueNeverWrites)
 }
 
 // A text entry holds at most 65535 characters and no NUL; a string it would
-// change is not opened, or Enter would cut it short.
+// change is not opened, or Enter would cut it short. A longer one is shown
+// cut, with its size and why it stays shut.
 TEST_F(EditValueTest, StringTheBoxCannotHoldStaysShut)
 {
     const std::string longText = std::string(70000, 'a') + "end";
@@ -260,7 +262,12 @@ TEST_F(EditValueTest, StringTheBoxCannotHoldStaysShut)
         wxTreeItemIdValue cookie;
         Tree()->SelectItem(Tree()->GetFirstChild(Item({member}), cookie));
         EXPECT_FALSE(Box()->IsEnabled()) << member;
-        EXPECT_TRUE(Box()->GetValue().empty()) << member;
+        if (member == std::string("long")) {
+            EXPECT_EQ(Box()->GetValue(), wxString(std::string(kCutValueBytes, 'a')) +
+                                             wxString::FromUTF8("\xE2\x80\xA6 (70,003 bytes: too long to edit in this box)"));
+            EXPECT_EQ(Box()->GetInsertionPoint(), Box()->GetLastPosition()) << "the end, which says why, in view";
+        } else
+            EXPECT_TRUE(Box()->GetValue().empty()) << member;
         Box()->Enable();
         TypeAndEnter("short");
         EXPECT_TRUE(Record("slot").dump() == before) << member; // too long to print

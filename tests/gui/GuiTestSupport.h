@@ -128,6 +128,8 @@ struct MainFrameTestAccess
     std::uint32_t SlotCounter() const { return frame.m_slotNameCounter; }
     wxMenu* EditMenu() const { return frame.m_editMenu; }
     const EditHistory& History() const { return frame.m_history; }
+    // An empty history with another bound, so a test reaches it with small steps.
+    void BoundHistory(std::size_t maxBytes) const { frame.m_history = EditHistory(maxBytes); }
 
     bool SaveEnabled() const { return frame.m_fileMenu->IsEnabled(wxID_SAVE); }
     bool HasChanges() const { return frame.m_documentState.HasChanges(); }
