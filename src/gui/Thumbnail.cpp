@@ -14,9 +14,8 @@ namespace {
 wxBitmap DecodePng(const wxMemoryBuffer& png)
 {
     // The decoder allocates whatever the header declares: a small file can ask
-    // for gigabytes, and takes time in proportion. An oversized or empty
-    // picture counts as undecodable.
-    if (!IsPngShowable(static_cast<const std::uint8_t*>(png.GetData()), png.GetDataLen()))
+    // for gigabytes. An oversized or empty picture counts as undecodable.
+    if (!IsPngSizeAcceptable(static_cast<const std::uint8_t*>(png.GetData()), png.GetDataLen()))
         return wxBitmap();
     try {
         // The box of the caller is the only report; the image handler's own

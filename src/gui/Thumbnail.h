@@ -5,7 +5,6 @@
 
 // Base64 PNG text to a bitmap. Shows "Failed to load image." and returns an
 // empty bitmap when the text is not strict Base64, not a PNG, or a PNG whose
-// header declares more than kMaxThumbnailSide pixels on a side, more than
-// kMaxShownPicturePixels in all, or none; the size is checked before anything
-// is decoded. Never throws.
+// header declares more than kMaxThumbnailSide pixels on a side (or none); the
+// size is checked before anything is decoded. Never throws.
 wxBitmap DecodeThumbnail(const wxString& base64Text);

@@ -33,9 +33,10 @@ struct GalleryPicture
 // the pixels its header declares, whatever the size of the file, so a 2 KB
 // thumbnail can declare 4096 x 4096 and cost a second. A thumbnail past either
 // bound is never decoded; its cell shows the placeholder. A game thumbnail is
-// some 60,000 pixels and 100 KB of text. The main panel has the same bound on
-// pixels (IsPngShowable).
-inline constexpr std::uint64_t kGalleryMaxPicturePixels = kMaxShownPicturePixels;
+// some 60,000 pixels and 100 KB of text; 512 x 512 is four times that and
+// takes some 6 ms to decode, where 4096 x 4096 takes a second. The panels that
+// show one picture at a time keep the wider per-side bound of PngHeader.h.
+inline constexpr std::uint64_t kGalleryMaxPicturePixels = 512 * 512;
 inline constexpr std::size_t kGalleryMaxThumbnailText = 8u * 1024 * 1024;
 
 // The pixels the thumbnail's PNG header declares, read from the first few

@@ -26,11 +26,3 @@ bool IsPngSizeAcceptable(const std::uint8_t* data, std::size_t length, std::uint
     const std::optional<PngSize> size = ReadPngSize(data, length);
     return size && size->width >= 1 && size->height >= 1 && size->width <= maxSide && size->height <= maxSide;
 }
-
-bool IsPngShowable(const std::uint8_t* data, std::size_t length)
-{
-    if (!IsPngSizeAcceptable(data, length))
-        return false;
-    const std::optional<PngSize> size = ReadPngSize(data, length);
-    return std::uint64_t{size->width} * size->height <= kMaxShownPicturePixels;
-}

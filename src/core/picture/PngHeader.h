@@ -26,13 +26,3 @@ inline constexpr std::uint32_t kMaxThumbnailSide = 4096;
 // each side. Anything else is treated like a picture that cannot be decoded.
 bool IsPngSizeAcceptable(const std::uint8_t* data, std::size_t length,
                          std::uint32_t maxSide = kMaxThumbnailSide);
-
-// The most pixels a thumbnail the window shows may declare: the window
-// decodes it on its own thread, and decoding costs time and memory in
-// proportion to the pixels, whatever the size of the file (a 2 KB PNG can
-// declare 4096 x 4096). 512 x 512, four times a game's 200 x 320 thumbnail:
-// one such picture takes some 6 ms to decode, a 4096 x 4096 one a second.
-inline constexpr std::uint64_t kMaxShownPicturePixels = 512 * 512;
-
-// IsPngSizeAcceptable, and no more than kMaxShownPicturePixels pixels in all.
-bool IsPngShowable(const std::uint8_t* data, std::size_t length);
