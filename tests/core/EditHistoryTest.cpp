@@ -291,3 +291,40 @@ TEST(EditHistory, AStepThatNoLongerFitsChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EditHistory, ATransferMovesItsEntryInTheImportListOfItsFileOnly)
+{
+    Document document = ThreeSlots();
+    KeyVectorOrder importOrder({"x", "y", "z"});
+    ImportSlots import{importOrder, 7};
+    MainDocument main = document.Main();
+    main.import = &import;
+    EditHistory history;
+    using Keys = std::vector<std::string>;
+
+    history.Do(main, MakeTransferSlotStep("Import005", 1, kPictured, 5, 1, "y", 1, 7));
+    EXPECT_EQ(importOrder.keys, (Keys{"x", "z"}));
+    EXPECT_EQ(import.changedRow, 1u);
+    EXPECT_EQ(document.order.keys, (Keys{"a", "Import005", "b", "c"}));
+    import.changedRow = kNoRow;
+    history.Undo(main);
+    EXPECT_EQ(importOrder.keys, (Keys{"x", "y", "z"}));
+    EXPECT_EQ(import.changedRow, 1u);
+    history.Redo(main);
+    EXPECT_EQ(importOrder.keys, (Keys{"x", "z"}));
+
+    // Another import file is open: only the main document changes.
+    import.file = 8;
+    importOrder.keys = {"p"};
+    import.changedRow = kNoRow;
+    history.Undo(main);
+    EXPECT_EQ(document.order.keys, (Keys{"a", "b", "c"}));
+    history.Redo(main);
+    EXPECT_EQ(document.order.keys, (Keys{"a", "Import005", "b", "c"}));
+    EXPECT_EQ(importOrder.keys, Keys{"p"});
+    EXPECT_EQ(import.changedRow, kNoRow);
+}
+
+} // namespace

@@ -91,6 +91,62 @@ const json kParameters = {{"characterKind", 2},
                           {"colour", std::uint64_t{4294967295u}},
                           {"deep", {{"inner", {{"level", 3}}}}}};
 
+// The expanded items of the tree as label paths, without expanding any.
+std::vector<std::string> ExpandedLabels(wxTreeCtrl* tree, const wxTreeItemId& parent, const std::string& above = "")
+{
+    std::vector<std::string> labels;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+         child = tree->GetNextChild(parent, cookie)) {
+        if (!tree->IsExpanded(child))
+            continue;
+        const std::string path = above + "/" + tree->GetItemText(child).utf8_string();
+        labels.push_back(path);
+        for (const std::string& below : ExpandedLabels(tree, child, path))
+            labels.push_back(below);
+    }
+    return labels;
+}
+
+TEST_F(EditValueTest, UndoAndRedoReopenTheTreeAndSelectTheValue)
+{
+    Start({{"slot", CostumeRecord(kParameters)}, {"other", CostumeRecord({{"characterKind", 1}})}});
+    Show("slot");
+    Select({"deep", "inner", "level", "3"});
+    TypeAndEnter("4");
+    // The user looks elsewhere before taking the edit back.
+    Select({"count", "5"});
+    const std::vector<std::string> expanded = ExpandedLabels(Tree(), Tree()->GetRootItem());
+    ASSERT_EQ(expanded, (std::vector<std::string>{"/count", "/deep", "/deep/inner", "/deep/inner/level"}));
+
+    struct Step
+    {
+        int command;
+        const char* slot; // shown before the command
+        const char* value;
+        const char* status;
+    };
+    for (const Step& step : {Step{ID_UNDO_STEP, "slot", "3", "Undone: Edit Value"},
+                             Step{ID_REDO_STEP, "slot", "4", "Redone: Edit Value"},
+                             Step{ID_UNDO_STEP, "other", "3", "Undone: Edit Value"}}) {
+        SCOPED_TRACE(step.status);
+        if (Access().ShownSlotKey() != step.slot)
+            Show(step.slot);
+        Access().Command(step.command);
+        EXPECT_EQ(Access().ShownSlotKey(), "slot");
+        const wxTreeItemId selected = Tree()->GetSelection();
+        ASSERT_TRUE(selected.IsOk());
+        EXPECT_EQ(Tree()->GetItemText(selected), step.value);
+        EXPECT_EQ(Tree()->GetItemText(Tree()->GetItemParent(selected)), "level");
+        EXPECT_EQ(Box()->GetValue(), step.value);
+        EXPECT_TRUE(Box()->IsEnabled());
+        EXPECT_EQ(Access().Status(), step.status);
+        // The branches open before stay open when the same slot is shown again.
+        if (std::string(step.slot) == "slot")
+            EXPECT_EQ(ExpandedLabels(Tree(), Tree()->GetRootItem()), expanded);
+    }
+}
+
 TEST_F(EditValueTest, EachKindShowsItsTextAndEnterWritesItsType)
 {
     Start({{"slot", CostumeRecord(kParameters)}});

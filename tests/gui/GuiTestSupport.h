@@ -135,6 +135,7 @@ struct MainFrameTestAccess
     bool HasChanges() const { return frame.m_documentState.HasChanges(); }
     wxPanel* TransferPage() const { return frame.m_transferPage; }
     GalleryPanel* Gallery() const { return frame.m_galleryPage; }
+    wxStaticText* FileField() const { return frame.m_fileField; }
     // The file drop target of the window, the Transfer page or the thumbnail.
     wxFileDropTarget* DropTarget(DropPlace place) const;
     // Drops the files as a drag would, then lets the drop's work run.

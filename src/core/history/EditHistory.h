@@ -39,6 +39,9 @@ public:
     // The names of those steps, or nullptr when there is none.
     const char* UndoName() const;
     const char* RedoName() const;
+    // Those steps themselves, or nullptr when there is none.
+    const EditStep* StepToUndo() const { return CanUndo() ? m_steps[m_done - 1].step.get() : nullptr; }
+    const EditStep* StepToRedo() const { return CanRedo() ? m_steps[m_done].step.get() : nullptr; }
 
     // A new document: no steps, and the document is what its file holds.
     void Clear();
