@@ -47,7 +47,19 @@ void FindAll(wxWindow* parent, std::vector<Control*>& found)
     }
 }
 
-// Runs the event loop until `done` holds (or five seconds pass), without
+// The longest the window's thread spent on one event (a paint, a queued
+// call) since it was last cleared: what a user feels as a freeze.
+double g_longestEvent = 0;
+
+template <class Step>
+void Timed(Step step)
+{
+    const auto start = Clock::now();
+    step();
+    g_longestEvent = std::max(g_longestEvent, Since(start));
+}
+
+// Runs the event loop until `done` holds (or twenty seconds pass), without
 // sleeping, so the time it takes is the window's own.
 bool PumpUntil(const std::function<bool()>& done)
 {
@@ -55,9 +67,9 @@ bool PumpUntil(const std::function<bool()>& done)
     const auto start = Clock::now();
     while (!done()) {
         while (loop->Pending())
-            loop->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        if (Since(start) > 5000)
+            Timed([&] { loop->Dispatch(); });
+        Timed([] { wxTheApp->ProcessPendingEvents(); });
+        if (Since(start) > 20000)
             return false;
     }
     return true;
@@ -112,11 +124,32 @@ struct Figures
     }
 };
 
-// Repaints what changed, at once, and returns when it is on screen.
+// Repaints what changed, at once, and returns when it is on screen: with
+// every cell's picture made, over as many paints as the grid takes for it.
 void PaintNow(wxWindow* window)
 {
-    window->Update();
+    Timed([&] { window->Update(); });
+    if (auto* grid = dynamic_cast<GalleryGrid*>(window))
+        PumpUntil([&] {
+            Timed([&] { grid->Update(); });
+            return grid->CellsWaiting() == 0;
+        });
 }
+
+// The longest single event of each run of a step.
+struct Longest
+{
+    std::vector<double> times;
+    void Start() { g_longestEvent = 0; }
+    void Stop() { times.push_back(g_longestEvent); }
+    void Print(const char* name) const
+    {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("| %s: longest single event | %.2f | %.2f | %.2f | | %zu |\n", name, sorted[sorted.size() / 2],
+                    sorted.front(), sorted.back(), sorted.size());
+    }
+};
 
 } // namespace
 
@@ -176,11 +209,15 @@ int main(int argc, char** argv)
     // The first screen: from choosing the page until every cell on screen is
     // drawn from a decoded picture. Each run starts with an empty cache.
     Figures firstScreen;
+    Longest firstScreenLongest;
     std::size_t cellsOnScreen = 0;
+    long firstScreenPeakKiB = 0;
     for (int run = 0; run < runs; ++run) {
         notebook->SetSelection(0);
         Pump(100);
         grid->ForgetPictures();
+        ResetPeak();
+        firstScreenLongest.Start();
         firstScreen.Start();
         notebook->SetSelection(static_cast<size_t>(galleryPage));
         const bool drawn = PumpUntil([&] {
@@ -189,11 +226,14 @@ int main(int argc, char** argv)
             return wanted > 0 && grid->Cache().Count() >= wanted;
         });
         firstScreen.Stop();
+        firstScreenLongest.Stop();
+        firstScreenPeakKiB = std::max(firstScreenPeakKiB, StatusKiB("VmHWM"));
         cellsOnScreen = grid->Cache().Count();
         if (!drawn)
             std::fprintf(stderr, "the first screen was not drawn\n");
     }
     firstScreen.Print("first screen after opening the page");
+    firstScreenLongest.Print("first screen");
     std::printf("(cells decoded for it: %zu, %d columns)\n", cellsOnScreen, grid->Columns());
 
     // One screen down, end to end: each step draws a screen of new cells.
@@ -201,18 +241,22 @@ int main(int argc, char** argv)
     const std::size_t fullRows =
         static_cast<std::size_t>(std::max(1, grid->GetClientSize().y / std::max(1, grid->CellSize().y)));
     Figures scrollCold;
+    Longest scrollColdLongest;
     Figures paintOnly;
     grid->ScrollToRow(0);
     PaintNow(grid);
     long peakWhileScrolling = 0;
     while (grid->GetVisibleRowsEnd() < grid->GetRowCount()) {
+        scrollColdLongest.Start();
         scrollCold.Start();
         grid->ScrollRows(static_cast<int>(fullRows));
         PaintNow(grid);
         scrollCold.Stop();
+        scrollColdLongest.Stop();
         peakWhileScrolling = std::max(peakWhileScrolling, StatusKiB("VmRSS"));
     }
     scrollCold.Print("scroll one screen, new pictures (end to end)");
+    scrollColdLongest.Print("scroll one screen, new pictures");
     const std::size_t cacheCount = grid->Cache().Count();
     const std::size_t cacheBytes = grid->Cache().Bytes();
     // Back up: the pictures are cached now (as far as the budget holds them).
@@ -232,14 +276,18 @@ int main(int argc, char** argv)
     }
     paintOnly.Print("repaint one screen, pictures cached");
     Figures paintDecoding;
+    Longest paintDecodingLongest;
     for (int run = 0; run < runs; ++run) {
         grid->ForgetPictures();
+        paintDecodingLongest.Start();
         paintDecoding.Start();
         grid->Refresh();
         PaintNow(grid);
         paintDecoding.Stop();
+        paintDecodingLongest.Stop();
     }
     paintDecoding.Print("repaint one screen, every picture decoded");
+    paintDecodingLongest.Print("repaint one screen, every picture decoded");
     const long scrolledPeakKiB = StatusKiB("VmHWM");
     const long scrolledKiB = StatusKiB("VmRSS");
 
@@ -288,6 +336,8 @@ int main(int argc, char** argv)
                 "gallery scrolled end to end %.1f (%.2fx) | after %.1f\n",
                 startKiB / 1024.0, loadPeakKiB / 1024.0, loadPeakKiB / 1024.0 / fileMiB, loadedKiB / 1024.0,
                 scrolledPeakKiB / 1024.0, scrolledPeakKiB / 1024.0 / fileMiB, scrolledKiB / 1024.0);
+    std::printf("peak while the first screen was drawn: %.1f MiB, %.1f MiB over the loaded editor\n",
+                firstScreenPeakKiB / 1024.0, (firstScreenPeakKiB - loadedKiB) / 1024.0);
     std::printf("picture cache after scrolling end to end: %zu pictures, %.1f MiB (budget %.1f MiB)\n", cacheCount,
                 cacheBytes / 1048576.0, grid->Cache().MaxBytes() / 1048576.0);
     std::printf("largest resident size seen while scrolling: %.1f MiB\n", peakWhileScrolling / 1024.0);

@@ -2,8 +2,14 @@
 // drawn pixel data (gradients, shapes and sensor-like noise, so they compress
 // like real renders), parameters are trees of about 120 leaves.
 //
-//   costume_bench_generate OUT.sav SLOTS full|small [SEED]
+//   costume_bench_generate OUT.sav SLOTS full|small|bomb1|bombrgba|edge1|edgergba [SEED]
+//
+// bomb1 and bombrgba give every slot the same hostile thumbnail: a PNG of a
+// few kilobytes whose header declares 4096 x 4096 pixels (1-bit grey, or
+// 8-bit RGBA), its image data all zeros. edge1 and edgergba do the same at
+// 512 x 512, the most pixels the window still decodes.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +20,7 @@
 
 #include <lodepng.h>
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "core/files/SafeFileWrite.h"
 #include "core/savefile/SaveFile.h"
@@ -74,6 +81,65 @@ std::string ThumbnailBase64(std::mt19937& random)
     return EncodeBase64(png.data(), static_cast<std::uint32_t>(png.size()));
 }
 
+void AppendChunk(std::string& png, const char* type, const std::string& data)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png += static_cast<char>((length >> shift) & 0xFF);
+    const std::string typed = std::string(type, 4) + data;
+    png += typed;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.data()),
+                            static_cast<uInt>(typed.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png += static_cast<char>((crc >> shift) & 0xFF);
+}
+
+std::string BigEndian(std::uint32_t value)
+{
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += static_cast<char>((value >> shift) & 0xFF);
+    return bytes;
+}
+
+// A square PNG of zeros, 1-bit grey or 8-bit RGBA, compressed as far as
+// deflate goes.
+std::string BombBase64(bool rgba, std::uint32_t side)
+{
+    const std::uint64_t rowBytes = 1 + (rgba ? side * 4 : side / 8);
+    std::string ihdr = BigEndian(side) + BigEndian(side);
+    ihdr += static_cast<char>(rgba ? 8 : 1);
+    ihdr += static_cast<char>(rgba ? 6 : 0);
+    ihdr += std::string(3, '\0');
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const std::vector<unsigned char> zeros(1 << 20);
+    std::string idat;
+    std::vector<unsigned char> out(1 << 16);
+    for (std::uint64_t left = rowBytes * side; ;) {
+        const std::uint64_t now = std::min<std::uint64_t>(left, zeros.size());
+        stream.next_in = const_cast<unsigned char*>(zeros.data());
+        stream.avail_in = static_cast<uInt>(now);
+        left -= now;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int result = Z_OK;
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = deflate(&stream, flush);
+            idat.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH && result == Z_STREAM_END)
+            break;
+    }
+    deflateEnd(&stream);
+    std::string png = "\x89PNG\r\n\x1A\n";
+    AppendChunk(png, "IHDR", ihdr);
+    AppendChunk(png, "IDAT", idat);
+    AppendChunk(png, "IEND", "");
+    return EncodeBase64(reinterpret_cast<const std::uint8_t*>(png.data()), static_cast<std::uint32_t>(png.size()));
+}
+
 double Real(std::mt19937& random, double low, double high)
 {
     std::uniform_real_distribution<double> d(low, high);
@@ -132,11 +198,16 @@ json SmallParameters(std::mt19937& random, int slot)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s OUT.sav SLOTS full|small [SEED]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.sav SLOTS full|small|bomb1|bombrgba|edge1|edgergba [SEED]\n", argv[0]);
         return 2;
     }
     const int slots = std::atoi(argv[2]);
-    const bool full = std::string(argv[3]) == "full";
+    const std::string kind = argv[3];
+    const bool full = kind != "small";
+    const bool rgba = kind == "bombrgba" || kind == "edgergba";
+    const std::string bomb = kind == "bomb1" || kind == "bombrgba" ? BombBase64(rgba, 4096)
+                             : kind == "edge1" || kind == "edgergba" ? BombBase64(rgba, 512)
+                                                                     : std::string();
     std::mt19937 random(argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 11u);
 
     CostumeSaveData data;
@@ -148,7 +219,9 @@ int main(int argc, char** argv)
         json record;
         record["allowR15Mode"] = random() % 4 != 0;
         record["costumeParameter"] = full ? FullParameters(random, i) : SmallParameters(random, i);
-        if (full)
+        if (!bomb.empty())
+            record["base64ThumbnailImage"] = bomb;
+        else if (full)
             record["base64ThumbnailImage"] = ThumbnailBase64(random);
         data.dictionary[name] = std::move(record);
     }

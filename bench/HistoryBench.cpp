@@ -3,8 +3,10 @@
 // store its texts in a copy of the record, hand the copy to the history.
 // Prints one JSON line: the history's own count of its bytes, how much the
 // process grew, the document's size for comparison, and the time per step.
+// With RECORD_MB, the picture's parameters carry that many MB more and every
+// Overwrite replaces the same slot, so each step keeps a record that large.
 //
-//   costume_bench_history FILE [STEPS]
+//   costume_bench_history FILE [STEPS] [RECORD_MB]
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int steps = argc > 2 ? std::atoi(argv[2]) : 100;
+    const int recordMiB = argc > 3 ? std::atoi(argv[3]) : 0;
     std::string text;
     std::string why;
     if (!ReadFileBytes(argv[1], text, &why)) {
@@ -43,7 +46,9 @@ int main(int argc, char** argv)
         return 1;
 
     // One picture, made from the middle slot, overwrites every other slot in turn.
-    const nlohmann::json& model = data.dictionary.at(order.KeyAt(order.Count() / 2));
+    nlohmann::json model = data.dictionary.at(order.KeyAt(order.Count() / 2));
+    if (recordMiB > 0)
+        model["costumeParameter"]["padding"] = std::string(static_cast<std::size_t>(recordMiB) << 20, 'x');
     const std::optional<std::string> base =
         DecodeBase64(model.at("base64ThumbnailImage").get_ref<const std::string&>());
     if (!base) {
@@ -58,10 +63,10 @@ int main(int argc, char** argv)
     }
 
     EditHistory history;
-    const long before = StatusKiB("VmRSS");
+    const long before = ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < steps; ++i) {
-        const std::size_t row = (static_cast<std::size_t>(i) * 7) % order.Count();
+        const std::size_t row = recordMiB > 0 ? order.Count() / 2 : (static_cast<std::size_t>(i) * 7) % order.Count();
         const std::string key = order.KeyAt(row);
         CostumePictureTexts texts;
         if (!ReadCostumePicture(picture, texts, error)) {
@@ -74,10 +79,13 @@ int main(int argc, char** argv)
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long grown = StatusKiB("VmRSS") - before;
+    const long peakGrown = StatusKiB("VmHWM") - before;
 
     std::printf("{\"slots\":%zu,\"overwrites\":%d,\"history_steps\":%zu,\"history_bytes\":%zu,"
-                "\"history_mib\":%.1f,\"rss_growth_mib\":%.1f,\"document_mib\":%.1f,\"ms_per_overwrite\":%.2f}\n",
+                "\"history_mib\":%.1f,\"dropped_steps\":%zu,\"rss_growth_mib\":%.1f,\"peak_growth_mib\":%.1f,"
+                "\"document_mib\":%.1f,\"ms_per_overwrite\":%.2f}\n",
                 order.Count(), steps, history.StepCount(), history.Bytes(), history.Bytes() / 1048576.0,
-                grown / 1024.0, JsonBytes(data.dictionary) / 1048576.0, ms / steps);
+                history.DroppedSteps(), grown / 1024.0, peakGrown / 1024.0, JsonBytes(data.dictionary) / 1048576.0,
+                ms / steps);
     return 0;
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libsimdjson-dev libx11-dev
+  libwxgtk3.2-dev nlohmann-json3-dev liblodepng-dev libsimdjson-dev libx11-dev libxtst-dev
   libgtk-3-dev
   # costume-tool compresses its pictures with the system's zlib.
   zlib1g-dev

@@ -135,7 +135,7 @@ int GalleryGrid::CellAt(const wxPoint& point) const
     return cell < m_shown.size() ? static_cast<int>(cell) : -1;
 }
 
-wxBitmap GalleryGrid::PictureOf(const std::string& key)
+wxBitmap GalleryGrid::PictureOf(const std::string& key, GalleryPaintBudget& budget, bool& waiting)
 {
     // Found, never added: drawing must not change the document.
     const nlohmann::json& dictionary = m_document->dictionary;
@@ -150,8 +150,16 @@ wxBitmap GalleryGrid::PictureOf(const std::string& key)
     const std::string& text = thumbnail->get_ref<const std::string&>();
     const std::uint64_t fingerprint = ThumbnailFingerprint(text);
     const GalleryPicture* picture = m_cache.Find(key, fingerprint);
-    if (picture == nullptr)
-        picture = &m_cache.Insert(key, fingerprint, MakeGalleryPicture(text));
+    if (picture == nullptr) {
+        // Priced from the header before anything is decoded; one refused
+        // is kept as a placeholder, so it is not priced again.
+        const std::optional<std::uint64_t> cost = GalleryPictureCost(text);
+        if (cost && !budget.Take(*cost)) {
+            waiting = true;
+            return wxBitmap();
+        }
+        picture = &m_cache.Insert(key, fingerprint, cost ? MakeGalleryPicture(text) : GalleryPicture());
+    }
     if (!picture->IsOk())
         return wxBitmap();
     // The image borrows the cached pixels; the bitmap is its own copy.
@@ -174,6 +182,8 @@ void GalleryGrid::OnPaint(wxPaintEvent&)
         const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
         const int pad = FromDIP(6);
         const bool focused = HasFocus();
+        GalleryPaintBudget budget;
+        int waiting = 0;
         const std::size_t end = std::min(GetVisibleRowsEnd(), (m_shown.size() + m_columns - 1) / m_columns);
         for (std::size_t row = GetVisibleRowsBegin(); row < end; ++row) {
             for (int column = 0; column < m_columns; ++column) {
@@ -193,10 +203,12 @@ void GalleryGrid::OnPaint(wxPaintEvent&)
                 }
                 const wxRect picture = PictureRect(cell);
                 wxBitmap bitmap;
+                bool waits = false;
                 try {
-                    bitmap = PictureOf(m_keys[listRow]);
+                    bitmap = PictureOf(m_keys[listRow], budget, waits);
                 } catch (...) {
                 }
+                waiting += waits ? 1 : 0;
                 if (bitmap.IsOk()) {
                     dc.DrawBitmap(bitmap, picture.GetPosition(), false);
                 } else {
@@ -213,6 +225,16 @@ void GalleryGrid::OnPaint(wxPaintEvent&)
                 if (focused && cell == m_current)
                     wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(rect).Deflate(1));
             }
+        }
+        m_cellsWaiting = waiting;
+        // The cells over this paint's budget are made in the next one, after
+        // the events that came meanwhile.
+        if (waiting > 0 && !m_paintQueued) {
+            m_paintQueued = true;
+            CallAfter([this] {
+                m_paintQueued = false;
+                Refresh();
+            });
         }
     } catch (...) {
     }

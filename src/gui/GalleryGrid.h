@@ -3,8 +3,11 @@
 // The cells of the Gallery page: one owner-drawn, vertically scrolled window
 // that draws only the rows on screen, each cell a slot's picture with its
 // label beneath. Pictures are made when a cell is first drawn and kept in a
-// bounded cache; a thumbnail that cannot be decoded is drawn as a plain
-// placeholder, never reported. Everything runs on the GUI thread.
+// bounded cache; a thumbnail that cannot be decoded, or whose header declares
+// more than one cell may cost, is drawn as a plain placeholder, never
+// reported. One paint decodes within a budget (GalleryPaintBudget); the cells
+// left over show the placeholder until the paint that follows at once.
+// Everything runs on the GUI thread.
 
 #include <functional>
 #include <string>
@@ -14,6 +17,7 @@
 #include <wx/colour.h>
 #include <wx/vscroll.h>
 
+#include "core/gallery/GalleryPicture.h"
 #include "core/gallery/ThumbnailCache.h"
 #include "core/savefile/CostumeSaveData.h"
 
@@ -61,6 +65,8 @@ public:
     wxSize CellSize() const { return m_cellSize; }
 
     const ThumbnailCache& Cache() const { return m_cache; }
+    // The cells the last paint left for the next one, over its budget.
+    int CellsWaiting() const { return m_cellsWaiting; }
     // Drops every decoded picture; cells on screen are decoded again when drawn.
     void ForgetPictures() { m_cache.Clear(); }
 
@@ -78,9 +84,10 @@ private:
     void MoveTo(int cell);
     void ShowCell(int cell);
     int CellOfRow(int row) const;
-    // The picture of a slot: from the cache, or made now. Invalid when the
-    // slot has no thumbnail that decodes.
-    wxBitmap PictureOf(const std::string& key);
+    // The picture of a slot: from the cache, or made now when the budget
+    // allows. Invalid when the slot has no thumbnail that decodes, or when it
+    // must wait for the next paint (`waiting` is then set).
+    wxBitmap PictureOf(const std::string& key, GalleryPaintBudget& budget, bool& waiting);
 
     const CostumeSaveData* m_document;
     ThumbnailCache m_cache;
@@ -91,4 +98,6 @@ private:
     int m_current = -1;
     int m_columns = 1;
     wxSize m_cellSize;
+    int m_cellsWaiting = 0;
+    bool m_paintQueued = false;
 };

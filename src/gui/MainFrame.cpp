@@ -89,6 +89,7 @@ void MainFrame::BuildInterface()
 {
     CreateStatusBar();
     BuildMenus();
+    BuildFileField();
     m_slotNameCounter = 0;
 
     const int border10 = FromDIP(10);

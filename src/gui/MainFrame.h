@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
@@ -42,6 +43,7 @@ enum
     ID_DELETE_SLOT = 1011,
     ID_UNDO_STEP = 1100,
     ID_REDO_STEP = 1101,
+    ID_HISTORY_DROPPED = 1102,
 };
 
 inline constexpr const char* kWindowTitle = "Velda Costume Manager / Editor Ver. 0.3a";
@@ -107,6 +109,10 @@ private:
     friend struct MainFrameTestAccess;
 
     void BuildInterface();
+    // The status bar's field for the open file (MainFrameFileField.cpp).
+    void BuildFileField();
+    void PlaceFileField();
+    void UpdateFileField();
     void BuildMenus();
     void BindEvents();
 
@@ -182,6 +188,10 @@ private:
     // goes into the history. Returns the row to select. Throws, changing
     // nothing, when the change does not apply.
     std::size_t ChangeDocument(CostumeSaveData* data, wxListBox* list, std::unique_ptr<EditStep> step);
+    // Shows the value an undone or redone step replaced, in a tree opened
+    // as it was when it shows the same record (`treeKey`) again.
+    void ShowChangedValue(const std::string& treeKey, const std::vector<std::vector<std::size_t>>& expanded,
+                          const std::vector<std::string>& valuePath);
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
     void StepThroughHistory(bool redo);
@@ -198,6 +208,9 @@ private:
     void OnOpenImportFile(wxCommandEvent& event);
     void OnImportSlotSelected(wxCommandEvent& event);
     void OnTransferSlot(wxCommandEvent& event);
+    // After a step put an import entry back at `row` or took it out: the
+    // list selects and shows that entry, or the one that took its place.
+    void FollowImportList(std::size_t row);
 
     // The Gallery page (MainFrameGallery.cpp).
     void BuildGalleryPage();
@@ -244,6 +257,7 @@ private:
     wxButton* m_openImportButton = nullptr;
     wxListBox* m_importSlotList = nullptr;
     GalleryPanel* m_galleryPage = nullptr;
+    wxStaticText* m_fileField = nullptr;
 
     wxBitmap m_thumbnailBitmap;
 
@@ -257,6 +271,9 @@ private:
     std::string m_shownSlotKey;
     wxString m_shownImportSlotName;
     std::string m_shownImportSlotKey;
+    // Counts the import files opened: a transfer's undo puts its entry back
+    // only into the list of the file it came from.
+    std::uint64_t m_importFileNumber = 0;
 
     // The value editor.
     wxString m_valueString;

@@ -73,6 +73,7 @@ bool MainFrame::OpenMainFile(const wxString& path)
     // A new document starts without a history.
     m_history.Clear();
     UpdateEditMenu();
+    UpdateFileField();
     RefreshGallery();
     if (loaded)
         RememberRecentFile(path);

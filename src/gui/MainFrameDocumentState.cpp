@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 
 #include "gui/MainFrame.h"
+#include "gui/Question.h"
 #include "gui/TextConversion.h"
 #include "core/savefile/SlotNaming.h"
 
@@ -40,6 +41,7 @@ void MainFrame::MarkSaved(const SafeWriteResult& result)
         m_history.MarkSaved();
     else if (changes)
         m_history.ForgetSaved();
+    UpdateFileField();
 }
 
 bool MainFrame::AskToSaveChanges()
@@ -54,27 +56,27 @@ bool MainFrame::AskToSaveChanges()
                                               FileNameForMessage(m_costumeFilePath)),
                              "Unsaved Changes", wxYES_NO | wxCANCEL | wxICON_QUESTION);
     question.SetYesNoCancelLabels("Save", "Discard", "Cancel");
-    switch (question.ShowModal()) {
-    case wxID_YES: {
+    // Cancel, Escape and the box's close button keep the document.
+    switch (AskQuestion(question)) {
+    case QuestionAnswer::Yes: {
         // The same save as File > Save, questions included; only a save that
         // wrote the file lets the document go.
         wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
         OnSaveFile(save);
         return !m_documentState.HasChanges();
     }
-    case wxID_NO:
+    case QuestionAnswer::No:
         return true;
-    default:
-        return false;
+    case QuestionAnswer::Keep:
+        break;
     }
+    return false;
 }
 
 bool MainFrame::ConfirmReplacingChangedFile()
 {
-    const int answer =
-        wxMessageBox(wxString::Format("%s was changed by another program since it was opened or saved here.\n"
-                                      "Replace it with the editor's version?",
-                                      FileNameForMessage(m_costumeFilePath)),
-                     "File Changed on Disk", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
-    return answer == wxYES;
+    return ConfirmedByYes(wxString::Format("%s was changed by another program since it was opened or saved here.\n"
+                                           "Replace it with the editor's version?",
+                                           FileNameForMessage(m_costumeFilePath)),
+                          "File Changed on Disk", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
 }

@@ -75,8 +75,14 @@ void MainFrame::OnParameterSelected(wxTreeEvent&)
         const std::optional<ValueKind> kind = EditableValueKind(node);
         if (!kind)
             return; // null, or a member holding an empty object or array
-        const wxString shown = FromUtf8(ShownValueText(node));
+        const ValueBoxText content = ValueBoxContent(node);
+        const wxString shown = FromUtf8(content.text);
         m_valueText->SetValue(shown);
+        if (!content.editable) {
+            // Shown cut and the box stays shut; its end, which says why, in view.
+            m_valueText->SetInsertionPointEnd();
+            return;
+        }
         if (m_valueText->GetValue() != shown) {
             // The box cannot hold this text (a NUL, or more than a text entry
             // keeps): an Enter would cut the stored value short.

@@ -37,7 +37,7 @@ void MainFrame::AddToolTipsAndKeys()
 {
     // The slot buttons share their keys with the Costume Slot menu.
     m_addSlotButton->SetToolTip("Add Slot (Ctrl+U)");
-    m_removeSlotButton->SetToolTip("Delete Slot (Del)");
+    m_removeSlotButton->SetToolTip("Delete Slot (Delete)");
     m_moveSlotUpButton->SetToolTip("Move Slot Up (Ctrl+Up)");
     m_moveSlotDownButton->SetToolTip("Move Slot Down (Ctrl+Down)");
 

@@ -22,6 +22,7 @@ void MainFrame::BuildRecentFilesMenu()
     LoadRecentFiles(m_recentFiles);
     m_recentFiles.UseMenu(m_recentMenu);
     m_recentFiles.AddFilesToMenu();
+    LabelRecentFilesMenu(m_recentFiles, m_recentMenu);
     // Right below Open, as in other desktop programs.
     m_openRecentItem = new wxMenuItem(m_fileMenu, wxID_ANY, "Open &Recent", "Open a recently used file",
                                       wxITEM_NORMAL, m_recentMenu);
@@ -42,6 +43,7 @@ void MainFrame::StoreRecentFiles()
 {
     if (m_openRecentItem)
         m_openRecentItem->Enable(m_recentFiles.GetCount() > 0);
+    LabelRecentFilesMenu(m_recentFiles, m_recentMenu);
     std::string why;
     if (!SaveRecentFiles(m_recentFiles, why))
         wxLogStatus(this, "Recent files not saved: %s", FromUtf8Lossy(CutForDisplay(why, 300)));

@@ -9,6 +9,7 @@
 
 #include "gui/ExceptionMessage.h"
 #include "gui/MainFrame.h"
+#include "gui/Question.h"
 #include "gui/TextConversion.h"
 #include "core/editing/ReplaceConsent.h"
 #include "core/files/SaveBackup.h"
@@ -34,8 +35,8 @@ void MainFrame::OnSaveFile(wxCommandEvent&)
         }
         if (!consent.Check())
             return;
-        if (wxMessageBox(wxString::Format("Confirm Overwrite :\n%s", path), "Confirm Overwrite", wxYES_NO, this) ==
-            wxNO)
+        // Escape or the box's close button keep the file as it is, as No does.
+        if (!ConfirmedByYes(wxString::Format("Confirm Overwrite :\n%s", path), "Confirm Overwrite", wxYES_NO, this))
             return;
     }
 

@@ -59,6 +59,7 @@ void MainFrame::OpenImportFile(const wxString& path)
         m_importSlotList->Clear();
         m_shownImportSlotKey.clear();
         m_shownImportSlotName.clear();
+        ++m_importFileNumber;
         LoadCostumeFile(&m_importCostumeData, m_importSlotList, path);
         // Shown as written: an "&" in a file name is no mnemonic.
         m_importFileLabel->SetLabelText(wxFileName(path).GetFullName());
@@ -132,6 +133,21 @@ void MainFrame::OnTransferSlot(wxCommandEvent&)
     }
 }
 
+void MainFrame::FollowImportList(std::size_t row)
+{
+    const std::size_t count = m_importSlotList->GetCount();
+    if (row == kNoRow)
+        return;
+    if (count == 0) {
+        m_shownImportSlotKey.clear();
+        m_shownImportSlotName.clear();
+        ClearImportPreview();
+        return;
+    }
+    SelectListRow(m_importSlotList, static_cast<int>(row < count ? row : count - 1));
+    LoadToImportCostume();
+}
+
 void MainFrame::TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainData, wxListBox* importList,
                              wxListBox* mainList, int importIndex, int mainIndex)
 {
@@ -150,16 +166,22 @@ void MainFrame::TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainD
     const std::string name = NextFreeSlotName("Import", counter, mainData->dictionary);
 
     // With nothing selected the new entry goes to the end, as Add puts it.
-    // Undone, the slot it went before is selected again.
+    // Undone, the slot it went before is selected again, and the import
+    // entry is listed again where it was.
     const int count = static_cast<int>(mainList->GetCount());
     const int at = count == 0 || mainIndex < 0 || mainIndex > count ? count : mainIndex;
+    const unsigned importCount = importList->GetCount();
     ChangeDocument(mainData, mainList,
-                   MakeInsertSlotStep(kTransferStep, name, static_cast<std::size_t>(at), std::move(record), counter,
-                                      static_cast<std::size_t>(at)));
+                   MakeTransferSlotStep(name, static_cast<std::size_t>(at), std::move(record), counter,
+                                        static_cast<std::size_t>(at), SlotKeyAt(importList, importIndex),
+                                        static_cast<std::size_t>(importIndex), m_importFileNumber));
     if (count == 0)
         SelectListRow(mainList, 0);
 
-    importList->Delete(static_cast<unsigned>(importIndex));
+    // The step takes the entry out of the window's import list; another list
+    // loses it here.
+    if (importList->GetCount() == importCount)
+        importList->Delete(static_cast<unsigned>(importIndex));
     const int left = static_cast<int>(importList->GetCount());
     if (left > 0)
         SelectListRow(importList, importIndex < left ? importIndex : left - 1);

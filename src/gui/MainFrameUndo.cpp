@@ -7,13 +7,16 @@
 // old steps by the memory they hold.
 
 #include <wx/listbox.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include "gui/ExceptionMessage.h"
 #include "gui/ListSelection.h"
 #include "gui/ListSlotOrder.h"
 #include "gui/MainFrame.h"
+#include "gui/ParameterTree.h"
 #include "gui/TextFieldUndo.h"
 
 namespace {
@@ -41,9 +44,9 @@ UndoKey UndoKeyOf(const wxKeyEvent& event)
 void MainFrame::SetUpUndo()
 {
     m_editMenu = new wxMenu;
-    m_editMenu->Append(ID_UNDO_STEP, "Undo\tCtrl+Z", " Take back the last change to the costume slots.");
+    m_editMenu->Append(ID_UNDO_STEP, "&Undo\tCtrl+Z", " Take back the last change to the costume slots.");
     wxMenuItem* redo =
-        m_editMenu->Append(ID_REDO_STEP, "Redo\tCtrl+Shift+Z", " Make the last change taken back again.");
+        m_editMenu->Append(ID_REDO_STEP, "&Redo\tCtrl+Shift+Z", " Make the last change taken back again.");
     redo->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'Y', ID_REDO_STEP));
     // Between File and Costume Slot.
     size_t position = 0;
@@ -64,24 +67,42 @@ void MainFrame::UpdateEditMenu()
         return;
     const char* undo = m_history.UndoName();
     const char* redo = m_history.RedoName();
-    m_editMenu->SetLabel(ID_UNDO_STEP, undo ? wxString::Format("Undo %s\tCtrl+Z", undo) : wxString("Undo\tCtrl+Z"));
+    m_editMenu->SetLabel(ID_UNDO_STEP,
+                         undo ? wxString::Format("&Undo %s\tCtrl+Z", undo) : wxString("&Undo\tCtrl+Z"));
     m_editMenu->SetLabel(ID_REDO_STEP,
-                         redo ? wxString::Format("Redo %s\tCtrl+Shift+Z", redo) : wxString("Redo\tCtrl+Shift+Z"));
+                         redo ? wxString::Format("&Redo %s\tCtrl+Shift+Z", redo) : wxString("&Redo\tCtrl+Shift+Z"));
     m_editMenu->Enable(ID_UNDO_STEP, undo != nullptr);
     m_editMenu->Enable(ID_REDO_STEP, redo != nullptr);
+    // A line that cannot be chosen, below Redo, while the oldest changes are
+    // out of reach.
+    const std::string notice = m_history.DroppedStepsNotice();
+    wxMenuItem* item = m_editMenu->FindItem(ID_HISTORY_DROPPED);
+    if (notice.empty()) {
+        if (item)
+            m_editMenu->Destroy(item);
+        return;
+    }
+    if (!item)
+        item = m_editMenu->Append(ID_HISTORY_DROPPED, notice);
+    else
+        item->SetItemLabel(notice);
+    item->Enable(false);
 }
 
 void MainFrame::AfterMainDocumentChanged()
 {
     m_documentState.SetChanged(!m_history.MatchesSavedFile());
     UpdateEditMenu();
+    UpdateFileField();
     RefreshGallery();
 }
 
 std::size_t MainFrame::ChangeDocument(CostumeSaveData* data, wxListBox* list, std::unique_ptr<EditStep> step)
 {
     ListSlotOrder order(list);
-    MainDocument document{*data, order, m_slotNameCounter};
+    ListSlotOrder importOrder(m_importSlotList);
+    ImportSlots import{importOrder, m_importFileNumber};
+    MainDocument document{*data, order, m_slotNameCounter, &import};
     if (data != &m_costumeData || list != m_costumeSlotList)
         return step->Apply(document); // only the main document has a history
     const std::size_t row = m_history.Do(document, std::move(step));
@@ -102,22 +123,53 @@ void MainFrame::OnRedo(wxCommandEvent&)
 void MainFrame::StepThroughHistory(bool redo)
 {
     try {
-        if (redo ? !m_history.CanRedo() : !m_history.CanUndo())
+        const EditStep* step = redo ? m_history.StepToRedo() : m_history.StepToUndo();
+        if (!step)
             return;
+        const wxString name = step->Name();
+        const std::vector<std::string>* changedValue = step->ChangedValuePath();
+        const std::vector<std::string> valuePath = changedValue ? *changedValue : std::vector<std::string>();
+        const std::string treeKey = m_treeShowsShownSlot ? m_treeSlotKey : std::string();
+        const std::vector<std::vector<std::size_t>> expanded =
+            changedValue ? ExpandedItems(m_parameterTree) : std::vector<std::vector<std::size_t>>();
+
         ListSlotOrder order(m_costumeSlotList);
-        MainDocument document{m_costumeData, order, m_slotNameCounter};
+        ListSlotOrder importOrder(m_importSlotList);
+        ImportSlots import{importOrder, m_importFileNumber};
+        MainDocument document{m_costumeData, order, m_slotNameCounter, &import};
         const std::size_t row = redo ? m_history.Redo(document) : m_history.Undo(document);
         AfterMainDocumentChanged();
+        FollowImportList(import.changedRow);
         // The slot the step changed is shown again, whatever was shown before.
         if (row == kNoRow || m_costumeSlotList->IsEmpty()) {
             ShowNoSlot(m_costumeSlotList);
-            return;
+        } else {
+            SelectListRow(m_costumeSlotList, static_cast<int>(row));
+            LoadMainCostume();
+            if (!valuePath.empty())
+                ShowChangedValue(treeKey, expanded, valuePath);
         }
-        SelectListRow(m_costumeSlotList, static_cast<int>(row));
-        LoadMainCostume();
+        wxLogStatus(this, redo ? "Redone: %s" : "Undone: %s", name);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
     }
+}
+
+void MainFrame::ShowChangedValue(const std::string& treeKey, const std::vector<std::vector<std::size_t>>& expanded,
+                                 const std::vector<std::string>& valuePath)
+{
+    if (!m_treeShowsShownSlot || valuePath.size() < 2 || valuePath.front() != "costumeParameter")
+        return;
+    m_parameterTree->Freeze();
+    if (treeKey == m_shownSlotKey)
+        ExpandItems(m_parameterTree, expanded);
+    const wxTreeItemId value =
+        FindValueItem(m_parameterTree, std::vector<std::string>(valuePath.begin() + 1, valuePath.end()));
+    m_parameterTree->Thaw();
+    if (!value.IsOk())
+        return;
+    m_parameterTree->SelectItem(value);
+    m_parameterTree->EnsureVisible(value);
 }
 
 void MainFrame::OnUndoKey(wxKeyEvent& event)

@@ -29,6 +29,9 @@ void MainFrame::LoadMainCostume()
     if (selection == wxNOT_FOUND)
         return; // nothing to show; looking up an empty name would add a record
 
+    // Remove and Move work on the selected row, shown or not: a slot that
+    // cannot be shown can still be taken out of the file.
+    EnableSlotCommands(true);
     m_exportButton->Disable();
     // Overwrite writes into the shown record: it opens again only once this
     // show succeeds, never for a slot the view failed to show.
@@ -80,7 +83,6 @@ void MainFrame::LoadMainCostume()
         m_parameterTree->Refresh(true);
         m_parameterTree->Update();
         m_overwriteButton->Enable();
-        EnableSlotCommands(true);
         wxLogStatus(this, "Costume Slot Loaded: %s", m_shownSlotName);
     } catch (...) {
         if (m_parameterTree->IsFrozen())

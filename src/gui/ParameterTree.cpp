@@ -6,7 +6,7 @@
 
 #include <wx/treectrl.h>
 
-#include "core/editing/VisibleText.h"
+#include "core/editing/ValueEditing.h"
 #include "gui/TextConversion.h"
 
 namespace {
@@ -41,7 +41,7 @@ void AppendChildValue(wxTreeCtrl* tree, const wxTreeItemId& item, const nlohmann
         tree->SetItemHasChildren(item, !value.empty());
     else
         // A value's label is only shown, never walked: cut, on one line.
-        tree->AppendItem(item, FromUtf8(VisibleText(value.dump())));
+        tree->AppendItem(item, FromUtf8(ValueItemLabel(value)));
 }
 
 void AppendMoreItem(wxTreeCtrl* tree, const wxTreeItemId& parent, std::size_t total)
@@ -129,4 +129,83 @@ bool IsMoreChildrenItem(wxTreeCtrl* tree, const wxTreeItemId& item)
 {
     const ParameterItemData* data = item.IsOk() ? DataOf(tree, item) : nullptr;
     return data && data->kind == ParameterItemData::Kind::MoreChildren;
+}
+
+namespace {
+
+wxTreeItemId ChildAt(wxTreeCtrl* tree, const wxTreeItemId& parent, std::size_t position)
+{
+    wxTreeItemIdValue cookie;
+    wxTreeItemId child = tree->GetFirstChild(parent, cookie);
+    for (std::size_t at = 0; child.IsOk() && at < position; ++at)
+        child = tree->GetNextChild(parent, cookie);
+    return child;
+}
+
+void CollectExpanded(wxTreeCtrl* tree, const wxTreeItemId& parent, std::vector<std::size_t>& path,
+                     std::vector<std::vector<std::size_t>>& items)
+{
+    wxTreeItemIdValue cookie;
+    std::size_t position = 0;
+    for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+         child = tree->GetNextChild(parent, cookie), ++position) {
+        if (!tree->IsExpanded(child))
+            continue;
+        path.push_back(position);
+        items.push_back(path);
+        CollectExpanded(tree, child, path, items);
+        path.pop_back();
+    }
+}
+
+} // namespace
+
+std::vector<std::vector<std::size_t>> ExpandedItems(wxTreeCtrl* tree)
+{
+    std::vector<std::vector<std::size_t>> items;
+    std::vector<std::size_t> path;
+    if (tree->GetRootItem().IsOk())
+        CollectExpanded(tree, tree->GetRootItem(), path, items);
+    return items;
+}
+
+void ExpandItems(wxTreeCtrl* tree, const std::vector<std::vector<std::size_t>>& items)
+{
+    for (const std::vector<std::size_t>& path : items) {
+        wxTreeItemId item = tree->GetRootItem();
+        for (std::size_t position : path) {
+            if (!item.IsOk())
+                break;
+            item = ChildAt(tree, item, position);
+        }
+        // Expanding adds the children first, through the tree's expanding event.
+        if (item.IsOk() && tree->ItemHasChildren(item))
+            tree->Expand(item);
+    }
+}
+
+wxTreeItemId FindValueItem(wxTreeCtrl* tree, const std::vector<std::string>& keys)
+{
+    wxTreeItemId item = tree->GetRootItem();
+    for (const std::string& key : keys) {
+        if (!item.IsOk())
+            return wxTreeItemId();
+        if (item != tree->GetRootItem() && !tree->IsExpanded(item))
+            tree->Expand(item);
+        wxTreeItemIdValue cookie;
+        wxTreeItemId child = tree->GetFirstChild(item, cookie);
+        for (; child.IsOk(); child = tree->GetNextChild(item, cookie)) {
+            const ParameterItemData* data = DataOf(tree, child);
+            if (data && data->kind == ParameterItemData::Kind::Member && data->key == key)
+                break;
+        }
+        item = child;
+    }
+    if (!item.IsOk() || keys.empty())
+        return wxTreeItemId();
+    // A scalar member's one child is its value item.
+    tree->Expand(item);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId value = tree->GetFirstChild(item, cookie);
+    return value.IsOk() && !DataOf(tree, value) ? value : wxTreeItemId();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <wx/treebase.h>
@@ -31,3 +33,13 @@ void AddParameterChildren(wxTreeCtrl* tree, const wxTreeItemId& item, const nloh
 
 // True for the item that counts the children not shown; it stands for no value.
 bool IsMoreChildrenItem(wxTreeCtrl* tree, const wxTreeItemId& item);
+
+// The expanded items, each as the positions of it and its ancestors among
+// their siblings, parents before children. A tree shown again for a record of
+// the same shape opens the same way with ExpandItems.
+std::vector<std::vector<std::size_t>> ExpandedItems(wxTreeCtrl* tree);
+void ExpandItems(wxTreeCtrl* tree, const std::vector<std::vector<std::size_t>>& items);
+
+// The value item of the member at `keys` (member keys below the parameters),
+// expanding its ancestors on the way; an invalid id when the tree has none.
+wxTreeItemId FindValueItem(wxTreeCtrl* tree, const std::vector<std::string>& keys);

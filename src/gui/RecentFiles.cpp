@@ -7,6 +7,8 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
 #include <wx/mstream.h>
 #include <wx/platinfo.h>
 #include <wx/stdpaths.h>
@@ -22,6 +24,9 @@ const char* const kGroup = "/RecentFiles";
 // A settings file holds a few short lines; a larger one is not ours.
 constexpr std::uint64_t kMaxSettingsBytes = 256 * 1024;
 constexpr std::size_t kMaxRecentPathLength = 4096;
+// A menu item longer than this is shortened: the start and, longer, the end.
+constexpr std::size_t kMaxLabelLength = 64;
+constexpr std::size_t kLabelHeadLength = 20;
 
 // The settings as they are on disk (empty when there are none to read).
 std::string ReadSettings(const std::filesystem::path& file)
@@ -108,4 +113,37 @@ bool SaveRecentFiles(wxFileHistory& history, std::string& why)
     if (!written.ok)
         why = written.error;
     return written.ok;
+}
+
+wxString ReadablePath(const wxString& path, const wxString& home)
+{
+    wxString shown = path;
+    wxString folder = home;
+    while (folder.length() > 1 && folder.EndsWith("/"))
+        folder.RemoveLast();
+    if (folder.length() > 1 && path.StartsWith(folder + "/"))
+        shown = "~" + path.Mid(folder.length());
+    if (shown.length() > kMaxLabelLength) {
+        const wxString ellipsis = wxString::FromUTF8("\u2026");
+        shown = shown.Left(kLabelHeadLength) + ellipsis + shown.Right(kMaxLabelLength - kLabelHeadLength - 1);
+    }
+    return shown;
+}
+
+void LabelRecentFilesMenu(const wxFileHistory& history, wxMenu* menu)
+{
+    if (!menu)
+        return;
+    const wxString home = wxGetHomeDir();
+    for (std::size_t i = 0; i < history.GetCount(); ++i) {
+        wxMenuItem* item = menu->FindItem(history.GetBaseId() + static_cast<int>(i));
+        if (!item)
+            continue;
+        const wxString path = history.GetHistoryFile(i);
+        wxString label = ReadablePath(path, home);
+        // Shown as written: an "&" in a path is no mnemonic.
+        label.Replace("&", "&&");
+        item->SetItemLabel(wxString::Format("&%zu %s", i + 1, label));
+        item->SetHelp(path);
+    }
 }

@@ -214,7 +214,7 @@ TEST(EditHistory, SavedStateFollowsUndoAndRedo)
     EXPECT_EQ(history.Bytes(), 0u);
 }
 
-TEST(EditHistory, MemoryIsBoundedButTheLastStepsStay)
+TEST(EditHistory, TheByteBoundWinsOverTheNumberOfSteps)
 {
     // Deleting keeps the whole record; a move keeps none.
     const json big = CostumeRecord({{"characterKind", 0}}, true, std::string(100000, 'A'));
@@ -227,28 +227,39 @@ TEST(EditHistory, MemoryIsBoundedButTheLastStepsStay)
     }
     MainDocument main = document.Main();
 
-    EditHistory history(3, 250000);
+    EditHistory history(250000);
     for (int i = 0; i < 5; ++i)
         history.Do(main, MakeDeleteSlotStep("s" + std::to_string(i), 0));
-    // Two deletes fit the bound; three are the least that stay.
-    EXPECT_EQ(history.StepCount(), 3u);
-    EXPECT_GT(history.Bytes(), 300000u);
-    EXPECT_LT(history.Bytes(), 330000u);
-    history.Undo(main);
+    // Two deletes fit the bound, however few that is.
+    EXPECT_EQ(history.StepCount(), 2u);
+    EXPECT_EQ(history.DroppedSteps(), 3u);
+    EXPECT_GT(history.Bytes(), 200000u);
+    EXPECT_LE(history.Bytes(), 250000u);
     history.Undo(main);
     history.Undo(main);
     EXPECT_FALSE(history.CanUndo());
-    EXPECT_EQ(document.order.keys.front(), "s2") << "the two oldest deletes were dropped";
+    EXPECT_EQ(document.order.keys.front(), "s3") << "the three oldest deletes were dropped";
     EXPECT_TRUE(history.Bytes() < 1000u) << "the records went back to the document";
+    history.Clear();
+    EXPECT_EQ(history.DroppedSteps(), 0u);
 
-    // Small steps stay beyond the least number while they fit.
-    EditHistory roomy(3, 250000);
-    for (int i = 0; i < 50; ++i)
+    // Small steps stay while they fit, however many.
+    EditHistory roomy(250000);
+    for (int i = 0; i < 500; ++i)
         roomy.Do(main, MakeMoveSlotStep(0, 1));
-    EXPECT_EQ(roomy.StepCount(), 50u);
+    EXPECT_EQ(roomy.StepCount(), 500u);
+    EXPECT_EQ(roomy.DroppedSteps(), 0u);
+
+    // The step just done stays even when it alone is over the bound.
+    EditHistory small(1000);
+    small.Do(main, MakeMoveSlotStep(0, 1));
+    small.Do(main, MakeDeleteSlotStep(document.order.keys.front(), 0));
+    EXPECT_EQ(small.StepCount(), 1u);
+    EXPECT_GT(small.Bytes(), 100000u);
+    EXPECT_EQ(small.UndoName(), std::string(kDeleteSlotStep));
 
     // Dropping the step the file holds: no state counts as saved any more.
-    EditHistory tight(1, 0);
+    EditHistory tight(0);
     tight.Do(main, MakeMoveSlotStep(0, 1));
     tight.Do(main, MakeMoveSlotStep(0, 1));
     EXPECT_EQ(tight.StepCount(), 1u);
@@ -277,6 +288,43 @@ TEST(EditHistory, AStepThatNoLongerFitsChangesNothing)
     EXPECT_THROW(history.Do(main, MakeInsertSlotStep(kAddSlotStep, "a", 0, kNew, 5, 0)), std::runtime_error);
     EXPECT_EQ(Take(document), now);
     EXPECT_EQ(history.StepCount(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditHistory, ATransferMovesItsEntryInTheImportListOfItsFileOnly)
+{
+    Document document = ThreeSlots();
+    KeyVectorOrder importOrder({"x", "y", "z"});
+    ImportSlots import{importOrder, 7};
+    MainDocument main = document.Main();
+    main.import = &import;
+    EditHistory history;
+    using Keys = std::vector<std::string>;
+
+    history.Do(main, MakeTransferSlotStep("Import005", 1, kPictured, 5, 1, "y", 1, 7));
+    EXPECT_EQ(importOrder.keys, (Keys{"x", "z"}));
+    EXPECT_EQ(import.changedRow, 1u);
+    EXPECT_EQ(document.order.keys, (Keys{"a", "Import005", "b", "c"}));
+    import.changedRow = kNoRow;
+    history.Undo(main);
+    EXPECT_EQ(importOrder.keys, (Keys{"x", "y", "z"}));
+    EXPECT_EQ(import.changedRow, 1u);
+    history.Redo(main);
+    EXPECT_EQ(importOrder.keys, (Keys{"x", "z"}));
+
+    // Another import file is open: only the main document changes.
+    import.file = 8;
+    importOrder.keys = {"p"};
+    import.changedRow = kNoRow;
+    history.Undo(main);
+    EXPECT_EQ(document.order.keys, (Keys{"a", "b", "c"}));
+    history.Redo(main);
+    EXPECT_EQ(document.order.keys, (Keys{"a", "Import005", "b", "c"}));
+    EXPECT_EQ(importOrder.keys, Keys{"p"});
+    EXPECT_EQ(import.changedRow, kNoRow);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,61 @@ TEST(GalleryPicture, WhatCannotBeDecodedGivesNoPixelsAndNoThrow)
     EXPECT_TRUE(MakeGalleryPicture(Base64Of(PngWithChunksAtEnd({PngChunk("tEXt", std::string("k\0v", 3), true)}))).IsOk());
     // The largest picture the bound allows is still shown.
     EXPECT_TRUE(MakeGalleryPicture(Base64Of(BlankPng(4096, 8))).IsOk());
+}
+
+// A thumbnail whose header declares more than one cell may cost, or whose
+// text is too long, is refused before it is decoded, however small its file.
+TEST(GalleryPicture, OneCellCostsNoMoreThanItsBoundWhateverTheFileDeclares)
+{
+    const std::string rgbaBomb = PngFromChunks(
+        {IhdrChunk(4096, 4096), PngChunk("IDAT", ZlibOfZeros(std::uint64_t{4096} * (1 + 4096 * 4))), PngChunk("IEND", "")});
+    const std::string padded = PngWithChunksAtEnd({PngChunk("tEXt", "k" + std::string(1, '\0') + std::string(kGalleryMaxThumbnailText, 'v'))});
+    const std::pair<const char*, std::string> refused[] = {
+        {"1-bit, 4096 x 4096", BlankPng(4096, 4096)},
+        {"RGBA, 4096 x 4096", rgbaBomb},
+        {"one pixel over", BlankPng(512, 513)},
+        {"a long line", BlankPng(4096, 65)},
+        {"a text too long", padded},
+    };
+    for (const auto& [name, png] : refused) {
+        ASSERT_LT(png.size(), 10u * 1024 * 1024) << name;
+        const std::string text = Base64Of(png);
+        EXPECT_FALSE(GalleryPictureCost(text)) << name;
+        EXPECT_FALSE(MakeGalleryPicture(text).IsOk()) << name;
+    }
+    // Those within the bound are decoded, and cost what they declare.
+    const std::pair<std::string, std::uint64_t> allowed[] = {
+        {BlankPng(512, 512), 512u * 512},
+        {BlankPng(4096, 64), 4096u * 64},
+        {QuadrantPng(186, 186, kRed, kGreen, kBlue, kWhite), 186u * 186},
+        {PngWithChunksAtEnd({PngChunk("tEXt", "k" + std::string(1, '\0') + std::string(1 << 20, 'v'))}), 2u * 2},
+    };
+    for (const auto& [png, pixels] : allowed) {
+        const std::string text = Base64Of(png);
+        EXPECT_EQ(GalleryPictureCost(text), std::optional<std::uint64_t>(pixels));
+        EXPECT_TRUE(MakeGalleryPicture(text).IsOk()) << pixels;
+    }
+    EXPECT_FALSE(GalleryPictureCost(""));
+    EXPECT_FALSE(GalleryPictureCost("iVBORw0KGgo")); // the signature alone
+}
+
+TEST(GalleryPicture, APaintDecodesWithinItsBudgetAndAlwaysMakesProgress)
+{
+    GalleryPaintBudget budget(3 * kGalleryMaxPicturePixels, std::chrono::hours(1));
+    int taken = 0;
+    while (taken < 10 && budget.Take(kGalleryMaxPicturePixels))
+        ++taken;
+    EXPECT_EQ(taken, 3);
+    EXPECT_FALSE(budget.Take(1));
+
+    // The first picture goes even when it alone is over the budget...
+    GalleryPaintBudget small(10, std::chrono::hours(1));
+    EXPECT_TRUE(small.Take(1000));
+    EXPECT_FALSE(small.Take(1));
+    // ...or the time is up; after it, nothing more.
+    GalleryPaintBudget late(kGalleryPaintPixels, std::chrono::milliseconds(0));
+    EXPECT_TRUE(late.Take(1));
+    EXPECT_FALSE(late.Take(1));
 }
 
 // Every pixel format and both layouts the PNG rules allow: the inflated size

@@ -191,3 +191,59 @@ TEST(ValueEditing, LabelsMakeControlCharactersVisible)
     EXPECT_EQ(VisibleText("\xC3\xA9\xC3\xA9", 3), "\xC3\xA9\xC3\xA9");
     EXPECT_EQ(VisibleText("\xC3\xA9\xC3\xA9\xC3\xA9", 3), "\xC3\xA9\xC3\xA9\xE2\x80\xA6");
 }
+
+TEST(ValueEditing, TooLongStringsAreShownCutWithTheirSize)
+{
+    // Up to the box's limit in characters (not bytes) a value is edited as before.
+    const std::string twoByte = "\xC3\xA9";
+    std::string fullBox;
+    for (std::size_t i = 0; i < kMaxValueBoxCharacters; ++i)
+        fullBox += twoByte;
+    const json editable[] = {json(7), json(0.5), json(true), json("line\nbreak"), json(std::string(65535, 'x')),
+                             json(fullBox)};
+    for (const json& value : editable) {
+        const ValueBoxText box = ValueBoxContent(value);
+        EXPECT_TRUE(box.editable) << value.dump().substr(0, 40);
+        EXPECT_EQ(box.text, ShownValueText(value));
+    }
+
+    // One character more: cut, with the size in bytes and the reason.
+    const struct
+    {
+        std::string value;
+        std::string start;
+    } cut[] = {
+        {std::string(65536, 'x'), std::string(kCutValueBytes, 'x')},
+        {fullBox + "!", fullBox.substr(0, kCutValueBytes)},
+        {std::string(100000, '\n'), [] {
+             std::string breaks;
+             for (std::size_t i = 0; i < kCutValueBytes / 2; ++i)
+                 breaks += "\\n";
+             return breaks;
+         }()},
+    };
+    for (const auto& c : cut) {
+        const ValueBoxText box = ValueBoxContent(json(c.value));
+        EXPECT_FALSE(box.editable);
+        const std::string tail = "\xE2\x80\xA6 (" + GroupedNumber(c.value.size()) + " bytes: too long to edit in this box)";
+        EXPECT_EQ(box.text, c.start + tail);
+    }
+    EXPECT_EQ(ValueBoxContent(json(std::string(52428800, 'a'))).text.substr(kCutValueBytes),
+              "\xE2\x80\xA6 (52,428,800 bytes: too long to edit in this box)");
+    EXPECT_EQ(GroupedNumber(0), "0");
+    EXPECT_EQ(GroupedNumber(999), "999");
+    EXPECT_EQ(GroupedNumber(1000), "1,000");
+    EXPECT_EQ(GroupedNumber(123456789), "123,456,789");
+}
+
+TEST(ValueEditing, ValueItemLabelsOfLongStringsMatchTheWholeText)
+{
+    std::string mixed;
+    for (int i = 0; i < 3000; ++i)
+        mixed += i % 3 == 0 ? "\xE6\x97\xA5" : i % 3 == 1 ? "\"" : "\t";
+    const json values[] = {json(12), json(-0.25), json(nullptr), json(false), json("short\n"),
+                           json(std::string(kMessageLength - 2, 'y')), json(std::string(kMessageLength, 'y')),
+                           json(std::string(kMessageLength + 1, 'y')), json(std::string(5000000, 'z')), json(mixed)};
+    for (const json& value : values)
+        EXPECT_EQ(ValueItemLabel(value), VisibleText(value.dump())) << value.dump().substr(0, 40);
+}

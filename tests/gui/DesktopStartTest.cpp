@@ -167,6 +167,33 @@ TEST_F(DesktopStartTest, OpenRecentListsOpenedFilesAcrossARestart)
     EXPECT_EQ(RecentMenuLabels(), std::vector<wxString>{"1 " + first});
 }
 
+TEST_F(DesktopStartTest, OpenRecentNamesFilesReadably)
+{
+    wxUnsetEnv("USERPROFILE");
+    const std::string longFolder(80, 'f');
+    const wxString inHome = WriteSave("home/R&D/costume.sav", {{"a", kRecord}});
+    const wxString longPath = WriteSave("home/" + longFolder + "/end/costume.sav", {{"b", kRecord}});
+    const wxString outside = WriteSave("elsewhere/costume.sav", {{"c", kRecord}});
+    MakeFrame();
+    {
+        FileDialogAnswers answers({inHome, longPath, outside});
+        for (int i = 0; i < 3; ++i)
+            Access().Command(wxID_OPEN);
+    }
+    const std::vector<wxMenuItem*> items(Access().RecentMenu()->GetMenuItems().begin(),
+                                         Access().RecentMenu()->GetMenuItems().end());
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->GetItemLabelText(), "1 " + outside);
+    const wxString shortened = items[1]->GetItemLabelText();
+    EXPECT_TRUE(shortened.StartsWith("2 ~/fff")) << shortened;
+    EXPECT_TRUE(shortened.EndsWith(wxString::FromUTF8("\u2026") + wxString('f', 27) + "/end/costume.sav")) << shortened;
+    EXPECT_EQ(shortened.length(), 2u + 64u);
+    EXPECT_EQ(items[2]->GetItemLabelText(), "3 ~/R&D/costume.sav");
+    const wxString paths[] = {outside, longPath, inHome};
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i]->GetHelp(), paths[i]);
+}
+
 TEST_F(DesktopStartTest, BrokenSettingsAreIgnored)
 {
     m_dir.Write("config/costume-editor/costume-editor.conf",
@@ -315,7 +342,7 @@ TEST_F(DesktopStartTest, ToolTipsNameTheCommandAndItsKey)
     const auto buttons = ui.SlotButtons();
     const std::vector<std::pair<wxButton*, wxString>> tips = {
         {buttons[0], "Add Slot (Ctrl+U)"},
-        {buttons[1], "Delete Slot (Del)"},
+        {buttons[1], "Delete Slot (Delete)"},
         {buttons[2], "Move Slot Up (Ctrl+Up)"},
         {buttons[3], "Move Slot Down (Ctrl+Down)"},
         {ui.Export(), "Export Selected Costume (Ctrl+E)"},

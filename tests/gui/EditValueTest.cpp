@@ -4,6 +4,7 @@
 #include <wx/uiaction.h>
 #include <wx/valtext.h>
 
+#include "core/editing/ValueEditing.h"
 #include "core/savefile/SaveFile.h"
 
 using nlohmann::json;
@@ -89,6 +90,62 @@ const json kParameters = {{"characterKind", 2},
                           {"name", "old name"},
                           {"colour", std::uint64_t{4294967295u}},
                           {"deep", {{"inner", {{"level", 3}}}}}};
+
+// The expanded items of the tree as label paths, without expanding any.
+std::vector<std::string> ExpandedLabels(wxTreeCtrl* tree, const wxTreeItemId& parent, const std::string& above = "")
+{
+    std::vector<std::string> labels;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+         child = tree->GetNextChild(parent, cookie)) {
+        if (!tree->IsExpanded(child))
+            continue;
+        const std::string path = above + "/" + tree->GetItemText(child).utf8_string();
+        labels.push_back(path);
+        for (const std::string& below : ExpandedLabels(tree, child, path))
+            labels.push_back(below);
+    }
+    return labels;
+}
+
+TEST_F(EditValueTest, UndoAndRedoReopenTheTreeAndSelectTheValue)
+{
+    Start({{"slot", CostumeRecord(kParameters)}, {"other", CostumeRecord({{"characterKind", 1}})}});
+    Show("slot");
+    Select({"deep", "inner", "level", "3"});
+    TypeAndEnter("4");
+    // The user looks elsewhere before taking the edit back.
+    Select({"count", "5"});
+    const std::vector<std::string> expanded = ExpandedLabels(Tree(), Tree()->GetRootItem());
+    ASSERT_EQ(expanded, (std::vector<std::string>{"/count", "/deep", "/deep/inner", "/deep/inner/level"}));
+
+    struct Step
+    {
+        int command;
+        const char* slot; // shown before the command
+        const char* value;
+        const char* status;
+    };
+    for (const Step& step : {Step{ID_UNDO_STEP, "slot", "3", "Undone: Edit Value"},
+                             Step{ID_REDO_STEP, "slot", "4", "Redone: Edit Value"},
+                             Step{ID_UNDO_STEP, "other", "3", "Undone: Edit Value"}}) {
+        SCOPED_TRACE(step.status);
+        if (Access().ShownSlotKey() != step.slot)
+            Show(step.slot);
+        Access().Command(step.command);
+        EXPECT_EQ(Access().ShownSlotKey(), "slot");
+        const wxTreeItemId selected = Tree()->GetSelection();
+        ASSERT_TRUE(selected.IsOk());
+        EXPECT_EQ(Tree()->GetItemText(selected), step.value);
+        EXPECT_EQ(Tree()->GetItemText(Tree()->GetItemParent(selected)), "level");
+        EXPECT_EQ(Box()->GetValue(), step.value);
+        EXPECT_TRUE(Box()->IsEnabled());
+        EXPECT_EQ(Access().Status(), step.status);
+        // The branches open before stay open when the same slot is shown again.
+        if (std::string(step.slot) == "slot")
+            EXPECT_EQ(ExpandedLabels(Tree(), Tree()->GetRootItem()), expanded);
+    }
+}
 
 TEST_F(EditValueTest, EachKindShowsItsTextAndEnterWritesItsType)
 {
@@ -238,7 +295,8 @@ TEST_F(EditValueTest, EnterWithoutAnEditableValueNeverWrites)
 }
 
 // A text entry holds at most 65535 characters and no NUL; a string it would
-// change is not opened, or Enter would cut it short.
+// change is not opened, or Enter would cut it short. A longer one is shown
+// cut, with its size and why it stays shut.
 TEST_F(EditValueTest, StringTheBoxCannotHoldStaysShut)
 {
     const std::string longText = std::string(70000, 'a') + "end";
@@ -260,7 +318,12 @@ TEST_F(EditValueTest, StringTheBoxCannotHoldStaysShut)
         wxTreeItemIdValue cookie;
         Tree()->SelectItem(Tree()->GetFirstChild(Item({member}), cookie));
         EXPECT_FALSE(Box()->IsEnabled()) << member;
-        EXPECT_TRUE(Box()->GetValue().empty()) << member;
+        if (member == std::string("long")) {
+            EXPECT_EQ(Box()->GetValue(), wxString(std::string(kCutValueBytes, 'a')) +
+                                             wxString::FromUTF8("\xE2\x80\xA6 (70,003 bytes: too long to edit in this box)"));
+            EXPECT_EQ(Box()->GetInsertionPoint(), Box()->GetLastPosition()) << "the end, which says why, in view";
+        } else
+            EXPECT_TRUE(Box()->GetValue().empty()) << member;
         Box()->Enable();
         TypeAndEnter("short");
         EXPECT_TRUE(Record("slot").dump() == before) << member; // too long to print

@@ -285,4 +285,44 @@ TEST_F(GalleryTest, ThumbnailsThatCannotBeDecodedShowThePlaceholderWithoutABox)
     EXPECT_EQ(Selection(), wxNOT_FOUND);
 }
 
+// Cells are priced from their headers: a small file declaring a huge picture
+// is never decoded, and a screen of the largest allowed pictures is made over
+// several short paints rather than one long one.
+TEST_F(GalleryTest, LargePicturesFillInOverSeveralPaintsAndBombsShowThePlaceholder)
+{
+    const std::string bomb = BlankPng(4096, 4096);
+    const std::string large = QuadrantPngBase64(512, 512, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255},
+                                                {255, 0, 0, 255});
+    json slots = {{"0 bomb", Slot({{"characterKind", 1}}, EncodeBase64(reinterpret_cast<const std::uint8_t*>(bomb.data()),
+                                                                     static_cast<std::uint32_t>(bomb.size())))}};
+    const int perPaint = static_cast<int>(kGalleryPaintPixels / kGalleryMaxPicturePixels);
+    for (int i = 1; i <= perPaint + 4; ++i)
+        slots[std::to_string(10 + i) + " large"] = Slot({{"characterKind", 1}}, large);
+    Start(slots);
+    m_frame->SetClientSize(1400, 1000);
+    OpenGallery();
+    const int onScreen = std::min(perPaint + 5, Grid()->Columns() * static_cast<int>(Grid()->GetVisibleRowsEnd() - Grid()->GetVisibleRowsBegin()));
+    ASSERT_GE(onScreen, perPaint + 2);
+
+    // One paint with every picture to make again: only what its budget allows.
+    Grid()->ForgetPictures();
+    Grid()->Refresh();
+    Grid()->Update();
+    const std::size_t madeInOnePaint = Grid()->Cache().Count();
+    EXPECT_GT(Grid()->CellsWaiting(), 0);
+    // The bomb is priced, not decoded, and the large ones within the budget.
+    EXPECT_LE(madeInOnePaint, static_cast<std::size_t>(1 + perPaint));
+
+    // The paints that follow at once make the rest.
+    EXPECT_TRUE(Eventually([&] { return Grid()->CellsWaiting() == 0 && Grid()->Cache().Count() >= static_cast<std::size_t>(onScreen); }));
+    for (int cell = 0; cell < onScreen; ++cell) {
+        SCOPED_TRACE(cell);
+        const wxRect picture = Grid()->PictureRect(cell);
+        const wxPoint middle = picture.GetPosition() + wxPoint(picture.width / 2, picture.height / 2);
+        const wxColour expected = cell == 0 ? GalleryGrid::kPlaceholderColour : wxColour(255, 0, 0);
+        EXPECT_TRUE(Eventually([&] { return ScreenColour(Grid(), middle) == expected; }))
+            << ScreenColour(Grid(), middle).GetAsString(wxC2S_HTML_SYNTAX);
+    }
+}
+
 } // namespace

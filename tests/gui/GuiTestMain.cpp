@@ -9,6 +9,7 @@
 #include <wx/modalhook.h>
 #include <wx/wx.h>
 
+#include "RealBoxAnswer.h"
 #include "support/Fixtures.h"
 
 namespace {
@@ -24,6 +25,9 @@ class UnexpectedDialogHook : public wxModalDialogHook
 protected:
     int Enter(wxDialog* dialog) override
     {
+        // A test answers it on screen.
+        if (RealBoxAnswer::Waiting())
+            return wxID_NONE;
         wxString text = dialog->GetTitle();
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
             text += ": " + box->GetMessage();

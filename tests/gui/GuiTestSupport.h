@@ -128,11 +128,14 @@ struct MainFrameTestAccess
     std::uint32_t SlotCounter() const { return frame.m_slotNameCounter; }
     wxMenu* EditMenu() const { return frame.m_editMenu; }
     const EditHistory& History() const { return frame.m_history; }
+    // An empty history with another bound, so a test reaches it with small steps.
+    void BoundHistory(std::size_t maxBytes) const { frame.m_history = EditHistory(maxBytes); }
 
     bool SaveEnabled() const { return frame.m_fileMenu->IsEnabled(wxID_SAVE); }
     bool HasChanges() const { return frame.m_documentState.HasChanges(); }
     wxPanel* TransferPage() const { return frame.m_transferPage; }
     GalleryPanel* Gallery() const { return frame.m_galleryPage; }
+    wxStaticText* FileField() const { return frame.m_fileField; }
     // The file drop target of the window, the Transfer page or the thumbnail.
     wxFileDropTarget* DropTarget(DropPlace place) const;
     // Drops the files as a drag would, then lets the drop's work run.

@@ -304,4 +304,23 @@ TEST_F(SlotKeysTest, AcceleratorsWorkFromTheList)
     EXPECT_EQ(ui.ShownSlotKey(), "a");
 }
 
+TEST_F(SlotKeysTest, ASlotThatCannotBeShownCanStillBeMovedAndDeleted)
+{
+    // No allowR15Mode: showing it fails.
+    const json broken = {{"costumeParameter", {{"characterKind", 1}}}};
+    Start({{"a", broken}, {"b", kRecord}, {"c", kRecord}});
+    wxTEST_DIALOG(ShowAndFocus(Access().SlotList()), ExceptionBox());
+    ASSERT_EQ(Access().SlotList()->GetSelection(), 0);
+    EXPECT_FALSE(Access().Overwrite()->IsEnabled());
+    EXPECT_FALSE(Access().ValueText()->IsEnabled());
+
+    const std::vector<std::string> moved = {"b", "a", "c"};
+    Press(WXK_DOWN, wxMOD_CONTROL);
+    EXPECT_EQ(KeysOnceSettled(moved), moved);
+    const std::vector<std::string> deleted = {"b", "c"};
+    Press(WXK_DELETE);
+    EXPECT_EQ(KeysOnceSettled(deleted), deleted);
+    EXPECT_FALSE(Access().Document().dictionary.contains("a"));
+}
+
 } // namespace

@@ -496,4 +496,41 @@ TEST_F(TransferTest, ClickAfterATransferShowsTheClickedEntry)
     EXPECT_EQ(Access().ShownSlotKey(), "Import001");
 }
 
+TEST_F(TransferTest, UndoListsTheImportEntryAgainAndRedoTakesItOut)
+{
+    Start({{"main", Transferable(1)}});
+    OpenImport(
+        ImportFile("first.sav", {{"a", Transferable(2, 5)}, {"b", Transferable(3, 6)}, {"c", Transferable(4, 7)}}));
+    TransferSlot("b");
+    ASSERT_EQ(ImportKeys(), (std::vector<std::string>{"a", "c"}));
+
+    Access().Command(ID_UNDO_STEP);
+    EXPECT_EQ(MainKeys(), std::vector<std::string>{"main"});
+    EXPECT_EQ(ImportKeys(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Access().ShownImportSlotKey(), "b");
+    EXPECT_EQ(Access().ImportList()->GetSelection(), 1);
+    EXPECT_EQ(ImportThumbnailWidth(), 6);
+
+    Access().Command(ID_REDO_STEP);
+    EXPECT_EQ(MainKeys(), (std::vector<std::string>{"main", "Import001"}));
+    EXPECT_EQ(ImportKeys(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(Access().ShownImportSlotKey(), "c");
+
+    // Back in the list, the entry transfers again (before "main", which the
+    // undo selected).
+    Access().Command(ID_UNDO_STEP);
+    Transfer();
+    EXPECT_EQ(MainKeys(), (std::vector<std::string>{"Import001", "main"}));
+    EXPECT_EQ(ImportKeys(), (std::vector<std::string>{"a", "c"}));
+
+    // Another import file's list is not the one the entry came from.
+    OpenImport(ImportFile("second.sav", {{"x", Transferable(5)}}));
+    Access().Command(ID_UNDO_STEP);
+    EXPECT_EQ(MainKeys(), std::vector<std::string>{"main"});
+    EXPECT_EQ(ImportKeys(), std::vector<std::string>{"x"});
+    Access().Command(ID_REDO_STEP);
+    EXPECT_EQ(MainKeys(), (std::vector<std::string>{"Import001", "main"}));
+    EXPECT_EQ(ImportKeys(), std::vector<std::string>{"x"});
+}
+
 } // namespace

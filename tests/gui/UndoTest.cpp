@@ -241,6 +241,23 @@ TEST_F(UndoKeysTest, CtrlZInTheValueBoxUndoesTypingNotASlotStep)
 namespace {
 
 // Overwrite and Transfer through the window's own commands, each undone and redone.
+TEST_F(UndoKeysTest, TheEditMenuSaysWhenTheOldestChangesWereDropped)
+{
+    // A bound smaller than one step: each new step drops the one before.
+    Access().BoundHistory(1);
+    auto noticeShown = [this] { return Access().EditMenu()->FindItem(ID_HISTORY_DROPPED) != nullptr; };
+    DeleteMoveAdd();
+    EXPECT_EQ(MenuText(ID_UNDO_STEP), "Undo Add Slot");
+    ASSERT_TRUE(noticeShown());
+    EXPECT_EQ(MenuText(ID_HISTORY_DROPPED), "Oldest 2 changes dropped to keep the history within 0 MB");
+    EXPECT_FALSE(MenuEnabled(ID_HISTORY_DROPPED));
+    // Only the last step can be taken back.
+    Access().Command(ID_UNDO_STEP);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"Player002", "Player001"}));
+    EXPECT_FALSE(MenuEnabled(ID_UNDO_STEP));
+    EXPECT_TRUE(noticeShown());
+}
+
 class UndoCommandsTest : public UndoKeysTest
 {
 protected:

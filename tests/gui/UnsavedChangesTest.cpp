@@ -382,4 +382,46 @@ TEST_F(UnsavedChangesTest, SavingAFileChangedBehindTheEditorsBackAsksFirst)
     EXPECT_TRUE(CloseWindow());
 }
 
+TEST_F(UnsavedChangesTest, TheStatusBarNamesTheOpenFileAndMarksUnsavedChanges)
+{
+    wxStaticText* field = Access().FileField();
+    const wxString path = wxString::FromUTF8(m_saveFile.u8string());
+    EXPECT_EQ(field->GetLabelText(), "costume.sav");
+    EXPECT_EQ(field->GetToolTipText(), path);
+    EXPECT_EQ(m_frame->GetTitle(), kWindowTitle);
+
+    Access().SelectSlot(0);
+    Access().Command(ID_DELETE_SLOT);
+    EXPECT_EQ(field->GetLabelText(), "* costume.sav");
+    Access().Command(ID_UNDO_STEP);
+    EXPECT_EQ(field->GetLabelText(), "costume.sav");
+    Access().Command(ID_REDO_STEP);
+    EXPECT_EQ(field->GetLabelText(), "* costume.sav");
+    wxTEST_DIALOG(Access().Command(wxID_SAVE), ConfirmOverwrite(m_saveFile, wxID_YES));
+    // The status line's message and the name each have their field.
+    EXPECT_EQ(Access().Status(), "Costume Save Data Successfully Saved");
+    EXPECT_EQ(field->GetLabelText(), "costume.sav");
+    EXPECT_EQ(m_frame->GetTitle(), kWindowTitle);
+
+    const wxString other = WriteFile("other/mine.sav", SaveFileText(InnerDocument({{"x", kRecord}})));
+    {
+        FileDialogAnswers answers({other});
+        Access().Command(wxID_OPEN);
+    }
+    EXPECT_EQ(field->GetLabelText(), "mine.sav");
+    EXPECT_EQ(field->GetToolTipText(), other);
+    // A refused file is not open: nothing to name.
+    const wxString broken = WriteFile("broken.sav", json{{"keys", {"costume"}}, {"values", {"[]"}}}.dump());
+    {
+        FileDialogAnswers answers({broken});
+        wxTEST_DIALOG(Access().Command(wxID_OPEN), ExceptionBox());
+    }
+    EXPECT_EQ(field->GetLabelText(), "");
+    EXPECT_EQ(field->GetToolTipText(), "");
+    // Placed in its own field of the status bar, on screen.
+    wxRect place;
+    ASSERT_TRUE(m_frame->GetStatusBar()->GetFieldRect(1, place));
+    EXPECT_TRUE(place.Contains(field->GetRect().GetTopLeft())) << field->GetRect().x << " " << place.x;
+}
+
 } // namespace

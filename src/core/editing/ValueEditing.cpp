@@ -1,9 +1,11 @@
 #include "core/editing/ValueEditing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "core/editing/VisibleText.h"
 #include "core/savefile/SlotNaming.h"
@@ -115,7 +117,64 @@ bool IsSerialisable(const std::string& text)
     }
 }
 
+// The first bytes of a UTF-8 text, at least `atLeast` of them unless the text
+// is shorter, ending on a character boundary.
+std::string_view LeadingText(const std::string& text, std::size_t atLeast)
+{
+    std::size_t end = 0;
+    while (end < text.size() && end < atLeast)
+        end += Utf8SequenceLength(static_cast<unsigned char>(text[end]));
+    return std::string_view(text).substr(0, std::min(end, text.size()));
+}
+
+// True when the UTF-8 text has more than `limit` characters; stops counting there.
+bool HasMoreCharactersThan(const std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return false;
+    std::size_t characters = 0;
+    for (const char c : text) {
+        // Every byte but a continuation byte starts a character.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > limit)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+std::string GroupedNumber(std::size_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3;) {
+        at -= 3;
+        digits.insert(at, 1, ',');
+    }
+    return digits;
+}
+
+ValueBoxText ValueBoxContent(const json& value)
+{
+    if (!value.is_string() ||
+        !HasMoreCharactersThan(value.get_ref<const std::string&>(), kMaxValueBoxCharacters))
+        return {ShownValueText(value), true};
+    const std::string& text = value.get_ref<const std::string&>();
+    // VisibleText stops (with its ellipsis) once it has shown kCutValueBytes.
+    std::string shown = VisibleText(std::string(LeadingText(text, kCutValueBytes + 1)), kCutValueBytes);
+    shown += " (" + GroupedNumber(text.size()) + " bytes: too long to edit in this box)";
+    return {std::move(shown), false};
+}
+
+std::string ValueItemLabel(const json& value)
+{
+    if (!value.is_string() || value.get_ref<const std::string&>().size() <= kMessageLength)
+        return VisibleText(value.dump());
+    // Each character of the string gives at least one byte of JSON text, so
+    // the cut falls inside this leading part, with text after it: the same
+    // label as from the whole text, ellipsis included.
+    const std::string& text = value.get_ref<const std::string&>();
+    return VisibleText(json(std::string(LeadingText(text, kMessageLength))).dump());
+}
 
 std::optional<ValueKind> EditableValueKind(const json& value)
 {

@@ -4,6 +4,7 @@
 // the text the value box shows for them, what Enter makes of a typed text,
 // and the walk from a tree item's labels to the value it stands for.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,36 @@ std::optional<ValueKind> EditableValueKind(const nlohmann::json& value);
 // in the real text form, booleans as 1 or 0, strings as they are (UTF-8,
 // without quotes).
 std::string ShownValueText(const nlohmann::json& value);
+
+// The value box holds at most this many characters (a GTK text entry's
+// limit); a longer string is shown cut and is not edited in the box. Laying
+// out a string of megabytes would also hold the window for seconds.
+inline constexpr std::size_t kMaxValueBoxCharacters = 65535;
+// How much of such a string the box shows, in bytes of its visible text.
+inline constexpr std::size_t kCutValueBytes = 4000;
+
+// What the value box shows for an editable value, and whether it is edited
+// there.
+struct ValueBoxText
+{
+    std::string text;
+    bool editable = true;
+};
+
+// ShownValueText, editable, for every value up to kMaxValueBoxCharacters
+// characters. A longer string shows its start (VisibleText, cut after
+// kCutValueBytes), its size and why it is not edited here:
+// "abc… (52,428,800 bytes: too long to edit in this box)". The long string
+// is never copied whole.
+ValueBoxText ValueBoxContent(const nlohmann::json& value);
+
+// The label of a scalar's value item in the parameter tree: its JSON text with
+// control characters made visible, cut after kMessageLength bytes
+// (VisibleText). A long string is not written out whole to make it.
+std::string ValueItemLabel(const nlohmann::json& value);
+
+// A count with a comma between each group of three digits: 52,428,800.
+std::string GroupedNumber(std::size_t number);
 
 // "%.14f" with trailing zeros dropped, keeping at least one decimal
 // (0.5, 2.0, 0.33333333333333). Always "." as the decimal separator.

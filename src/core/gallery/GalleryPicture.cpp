@@ -168,9 +168,44 @@ GalleryPicture ScaleOverBlack(const std::uint8_t* rgba, unsigned sourceWidth, un
     return picture;
 }
 
+std::optional<std::uint64_t> GalleryPictureCost(std::string_view base64Text)
+{
+    if (base64Text.size() > kGalleryMaxThumbnailText)
+        return std::nullopt;
+    // 44 characters are 33 bytes: the signature, IHDR's length and type, width
+    // and height, depth, colour type and the rest of IHDR but its CRC.
+    const std::optional<std::string> header = DecodeBase64(base64Text.substr(0, 44));
+    if (!header)
+        return std::nullopt;
+    const std::optional<PngSize> size =
+        ReadPngSize(reinterpret_cast<const std::uint8_t*>(header->data()), header->size());
+    if (!size || size->width == 0 || size->height == 0)
+        return std::nullopt;
+    const std::uint64_t pixels = std::uint64_t{size->width} * size->height;
+    if (pixels > kGalleryMaxPicturePixels)
+        return std::nullopt;
+    return pixels;
+}
+
+GalleryPaintBudget::GalleryPaintBudget(std::uint64_t pixels, std::chrono::milliseconds time)
+    : m_left(pixels), m_deadline(std::chrono::steady_clock::now() + time)
+{
+}
+
+bool GalleryPaintBudget::Take(std::uint64_t pixels)
+{
+    if (m_taken && (pixels > m_left || std::chrono::steady_clock::now() >= m_deadline))
+        return false;
+    m_left -= std::min(pixels, m_left);
+    m_taken = true;
+    return true;
+}
+
 GalleryPicture MakeGalleryPicture(std::string_view base64Text, unsigned width, unsigned height)
 {
     try {
+        if (!GalleryPictureCost(base64Text))
+            return {};
         const std::optional<std::string> png = DecodeBase64(base64Text);
         if (!png)
             return {};

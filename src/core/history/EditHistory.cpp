@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-EditHistory::EditHistory(std::size_t keptSteps, std::size_t maxBytes)
-    : m_keptSteps(std::max<std::size_t>(keptSteps, 1)), m_maxBytes(maxBytes)
-{
-}
+EditHistory::EditHistory(std::size_t maxBytes) : m_maxBytes(maxBytes) {}
 
 std::size_t EditHistory::Do(MainDocument& document, std::unique_ptr<EditStep> step)
 {
@@ -63,6 +60,17 @@ void EditHistory::Clear()
     m_done = 0;
     m_saved = 0;
     m_bytes = 0;
+    m_dropped = 0;
+}
+
+std::string EditHistory::DroppedStepsNotice() const
+{
+    if (m_dropped == 0)
+        return std::string();
+    const std::string bound = std::to_string(m_maxBytes / (1024 * 1024)) + " MB";
+    if (m_dropped == 1)
+        return "Oldest change dropped to keep the history within " + bound;
+    return "Oldest " + std::to_string(m_dropped) + " changes dropped to keep the history within " + bound;
 }
 
 void EditHistory::MarkSaved()
@@ -84,10 +92,12 @@ void EditHistory::Remeasure(Entry& entry)
 
 void EditHistory::DropOldest()
 {
-    while (m_steps.size() > m_keptSteps && m_bytes > m_maxBytes && m_done > 0) {
+    // Called right after a new step, which is the last one and done: it stays.
+    while (m_steps.size() > 1 && m_bytes > m_maxBytes && m_done > 1) {
         m_bytes -= m_steps.front().bytes;
         m_steps.pop_front();
         --m_done;
+        ++m_dropped;
         if (m_saved)
             m_saved = *m_saved == 0 ? std::optional<std::size_t>() : *m_saved - 1;
     }

@@ -4,25 +4,25 @@
 // opened, the steps undone since the last new change, and which state of the
 // document its file holds.
 //
-// Memory is bounded: at least the last kKeptSteps steps stay; beyond those the
-// oldest go once all steps together hold more than kHistoryBytes. Undo and
-// Redo move records between the document and the history and so never add
-// memory; only a new step can make room necessary.
+// Memory is bounded: the oldest steps go once all steps together hold more
+// than kHistoryBytes, however few are left; only the step just done stays
+// whatever it holds. Undo and Redo move records between the document and the
+// history and so never add memory; only a new step can make room necessary.
 
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/history/EditSteps.h"
 
-inline constexpr std::size_t kKeptSteps = 100;
 inline constexpr std::size_t kHistoryBytes = std::size_t(256) * 1024 * 1024;
 
 class EditHistory
 {
 public:
-    explicit EditHistory(std::size_t keptSteps = kKeptSteps, std::size_t maxBytes = kHistoryBytes);
+    explicit EditHistory(std::size_t maxBytes = kHistoryBytes);
 
     // Applies a new step and keeps it; the undone steps can no longer be made
     // again. Returns the row to select. When the step throws, the document,
@@ -39,6 +39,9 @@ public:
     // The names of those steps, or nullptr when there is none.
     const char* UndoName() const;
     const char* RedoName() const;
+    // Those steps themselves, or nullptr when there is none.
+    const EditStep* StepToUndo() const { return CanUndo() ? m_steps[m_done - 1].step.get() : nullptr; }
+    const EditStep* StepToRedo() const { return CanRedo() ? m_steps[m_done].step.get() : nullptr; }
 
     // A new document: no steps, and the document is what its file holds.
     void Clear();
@@ -52,6 +55,13 @@ public:
 
     std::size_t StepCount() const { return m_steps.size(); }
     std::size_t Bytes() const { return m_bytes; }
+    std::size_t MaxBytes() const { return m_maxBytes; }
+    // How many of the oldest steps were dropped for room since the history
+    // was cleared: those changes can no longer be taken back.
+    std::size_t DroppedSteps() const { return m_dropped; }
+    // Says so for the Edit menu ("Oldest 3 changes dropped to keep the
+    // history within 256 MB"); empty when none were dropped.
+    std::string DroppedStepsNotice() const;
 
 private:
     struct Entry
@@ -63,10 +73,10 @@ private:
     void Remeasure(Entry& entry);
     void DropOldest();
 
-    std::size_t m_keptSteps;
     std::size_t m_maxBytes;
     std::deque<Entry> m_steps;
     std::size_t m_done = 0;           // steps [0, m_done) are done, the rest undone
     std::optional<std::size_t> m_saved = 0; // the value of m_done that the file holds
     std::size_t m_bytes = 0;
+    std::size_t m_dropped = 0;
 };

@@ -208,6 +208,8 @@ public:
     }
 
     const char* Name() const override { return m_name; }
+
+    const std::vector<std::string>* ChangedValuePath() const override { return m_path.empty() ? nullptr : &m_path; }
     std::size_t Apply(MainDocument& document) override { return Exchange(document); }
     std::size_t Revert(MainDocument& document) override { return Exchange(document); }
 
@@ -244,6 +246,59 @@ private:
     json m_value; // the version the document does not hold
 };
 
+// A transfer: the new slot, and the import entry it came from, which leaves
+// the import list while the slot is in the document. The import list holds
+// no data of its own (the import records stay where they are), so only the
+// entry moves, and only in the list of the file it came from.
+class TransferSlotStep final : public EditStep
+{
+public:
+    TransferSlotStep(std::unique_ptr<EditStep> insert, std::string importKey, std::size_t importPosition,
+                     std::uint64_t importFile)
+        : m_insert(std::move(insert)), m_importKey(std::move(importKey)), m_importPosition(importPosition),
+          m_importFile(importFile)
+    {
+    }
+
+    const char* Name() const override { return m_insert->Name(); }
+
+    std::size_t Apply(MainDocument& document) override
+    {
+        const std::size_t row = m_insert->Apply(document);
+        ImportSlots* import = SameImportFile(document);
+        if (import && Listed(import->order, m_importPosition, m_importKey)) {
+            import->order.Erase(m_importPosition);
+            import->changedRow = m_importPosition;
+        }
+        return row;
+    }
+
+    std::size_t Revert(MainDocument& document) override
+    {
+        const std::size_t row = m_insert->Revert(document);
+        ImportSlots* import = SameImportFile(document);
+        if (import && m_importPosition <= import->order.Count() &&
+            RowOfKey(import->order, m_importPosition, m_importKey) == kNoRow) {
+            import->order.Insert(m_importPosition, m_importKey);
+            import->changedRow = m_importPosition;
+        }
+        return row;
+    }
+
+    std::size_t Bytes() const override { return sizeof *this + m_insert->Bytes() + StringBytes(m_importKey); }
+
+private:
+    ImportSlots* SameImportFile(MainDocument& document) const
+    {
+        return document.import && document.import->file == m_importFile ? document.import : nullptr;
+    }
+
+    std::unique_ptr<EditStep> m_insert;
+    std::string m_importKey;
+    std::size_t m_importPosition;
+    std::uint64_t m_importFile;
+};
+
 } // namespace
 
 std::unique_ptr<EditStep> MakeInsertSlotStep(const char* name, std::string key, std::size_t position, json record,
@@ -251,6 +306,17 @@ std::unique_ptr<EditStep> MakeInsertSlotStep(const char* name, std::string key, 
 {
     return std::make_unique<InsertSlotStep>(name, std::move(key), position, std::move(record), counterAfter,
                                             rowAfterRevert);
+}
+
+std::unique_ptr<EditStep> MakeTransferSlotStep(std::string key, std::size_t position, json record,
+                                               std::uint32_t counterAfter, std::size_t rowAfterRevert,
+                                               std::string importKey, std::size_t importPosition,
+                                               std::uint64_t importFile)
+{
+    return std::make_unique<TransferSlotStep>(
+        std::make_unique<InsertSlotStep>(kTransferStep, std::move(key), position, std::move(record), counterAfter,
+                                         rowAfterRevert),
+        std::move(importKey), importPosition, importFile);
 }
 
 std::unique_ptr<EditStep> MakeDeleteSlotStep(std::string key, std::size_t position)

@@ -19,13 +19,25 @@
 #include "core/history/SlotOrder.h"
 #include "core/savefile/CostumeSaveData.h"
 
-// Everything a step may change: the records, the order of the list and the
-// counter that numbers new slot names.
+// The list of the import file that a transfer takes its entry from. `file`
+// tells the import files opened one after another apart: a transfer from
+// another file leaves this list alone.
+struct ImportSlots
+{
+    SlotOrder& order;
+    std::uint64_t file;
+    // Set by a step that put an entry back or took one out: its row.
+    std::size_t changedRow = std::numeric_limits<std::size_t>::max();
+};
+
+// Everything a step may change: the records, the order of the list, the
+// counter that numbers new slot names and, when there is one, the import list.
 struct MainDocument
 {
     CostumeSaveData& data;
     SlotOrder& order;
     std::uint32_t& slotNameCounter;
+    ImportSlots* import = nullptr;
 };
 
 // A row of the list to select after a step; none when the list is empty.
@@ -54,6 +66,9 @@ public:
     virtual std::size_t Revert(MainDocument& document) = 0;
     // The memory the step holds, roughly.
     virtual std::size_t Bytes() const = 0;
+    // The single value the step replaces, as member keys from the record
+    // down, so that a view can show it again; null for any other change.
+    virtual const std::vector<std::string>* ChangedValuePath() const { return nullptr; }
 };
 
 // A new slot: `record` under the new name `key` at list position `position`;
@@ -62,6 +77,13 @@ public:
 std::unique_ptr<EditStep> MakeInsertSlotStep(const char* name, std::string key, std::size_t position,
                                              nlohmann::json record, std::uint32_t counterAfter,
                                              std::size_t rowAfterRevert);
+// A slot transferred from the import list: an insert as above that also takes
+// `importKey` out of the import list at `importPosition`, and puts it back
+// there on Revert, while that list still shows the import file `importFile`.
+std::unique_ptr<EditStep> MakeTransferSlotStep(std::string key, std::size_t position, nlohmann::json record,
+                                               std::uint32_t counterAfter, std::size_t rowAfterRevert,
+                                               std::string importKey, std::size_t importPosition,
+                                               std::uint64_t importFile);
 // Deleting the slot at list position `position`, whose key is `key`.
 std::unique_ptr<EditStep> MakeDeleteSlotStep(std::string key, std::size_t position);
 // Exchanging the entries at `from` and `to`; named by the direction.
