@@ -81,7 +81,7 @@ if [ ! -f "$deps/.complete" ]; then
   src=$(debian_source libpng1.6)
   (cd "$work" && mkdir png && cd png && "$src/configure" -q --host=$host --prefix="$deps" \
      --disable-shared --enable-static CPPFLAGS="-I/usr/$host/include" >/dev/null \
-     &&      make -s -j"$jobs" >/dev/null && make -s install >/dev/null)
+     && make -s -j"$jobs" >/dev/null && make -s install >/dev/null)
 
   src=$(debian_source lodepng)
   mkdir -p "$deps/include" "$deps/lib"
@@ -95,11 +95,11 @@ if [ ! -f "$deps/.complete" ]; then
 
   src=$(debian_source simdjson)
   cmake -S "$src" -B "$work/simdjson" "${cmake_cross[@]}" -DSIMDJSON_DEVELOPER_MODE=OFF >/dev/null
-       cmake --build "$work/simdjson" -j"$jobs" >/dev/null
+  cmake --build "$work/simdjson" -j"$jobs" >/dev/null
   cmake --install "$work/simdjson" >/dev/null
 
   cmake -S /usr/src/googletest -B "$work/gtest" "${cmake_cross[@]}" >/dev/null
-       cmake --build "$work/gtest" -j"$jobs" >/dev/null
+  cmake --build "$work/gtest" -j"$jobs" >/dev/null
   cmake --install "$work/gtest" >/dev/null
 
   echo "$deps_recipe" > "$deps/.complete"
@@ -151,5 +151,5 @@ cmake -S . -B build-windows "${launcher[@]}" \
 targets=(--target costume-tool)
 [ "$build_gui" = ON ] && targets+=(--target costume-editor)
 [ "$tests" = ON ] && targets+=(--target core_tests --target tool_tests)
-     cmake --build build-windows -j"$jobs" "${targets[@]}"
+cmake --build build-windows -j"$jobs" "${targets[@]}"
 ls -l build-windows/*.exe
