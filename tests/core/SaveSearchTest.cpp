@@ -283,8 +283,8 @@ TEST(SaveSearch, OpensTheNewestSaveThatLoadsAndNamesTheNewerOnesThatDoNot)
              SetModified(home.Write(wine, save.substr(0, save.size() / 2)), 1'700'000'000);
          },
          InPrefix(kSteam, "4711"),
-         "Opened ~/" + InPrefix(kSteam, "4711") + ". The newer save ~/" + wine +
-             " could not be read: Incorrect Data Format: ",
+         "Opened the save in Steam prefix 4711 in ~/.local/share/Steam. The newer one in Wine prefix ~/.wine, "
+         "user alice could not be read: Incorrect Data Format: ",
          true},
         {"newer saves that are too large, empty, not costume data or from /proc",
          [&](const TempDir& home) {
@@ -299,28 +299,29 @@ TEST(SaveSearch, OpensTheNewestSaveThatLoadsAndNamesTheNewerOnesThatDoNot)
              fs::create_symlink("/proc/self/environ", proc);
          },
          InPrefix(kSteam, "1"),
-         "Opened ~/" + InPrefix(kSteam, "1") + ". 4 newer saves could not be read; the newest, ~/" +
-             InPrefix(kFlatpak, "4") + ": the file is empty"},
+         "Opened the save in Steam prefix 1 in ~/.local/share/Steam. 4 newer saves could not be read; the newest, "
+         "in Steam prefix 4 in ~/" + kFlatpak + ": the file is empty"},
         {"outside text is cut",
          [&](const TempDir& home) {
              SetModified(home.Write(InPrefix(kSteam, "1"), save), 1'600'000'000);
              SetModified(home.Write(wine, unclosed), 1'700'000'000);
          },
          InPrefix(kSteam, "1"),
-         "Opened ~/" + InPrefix(kSteam, "1") + ". The newer save ~/" + wine +
-             " could not be read: Incorrect Data Format: ",
+         "Opened the save in Steam prefix 1 in ~/.local/share/Steam. The newer one in Wine prefix ~/.wine, user "
+         "alice could not be read: Incorrect Data Format: ",
          true},
         {"the only save is broken",
          [&](const TempDir& home) { home.Write(wine, "{}"); },
          "",
-         "The save found at ~/" + wine + " could not be read: Incorrect Data Format"},
+         "The save in Wine prefix ~/.wine, user alice could not be read: Incorrect Data Format"},
         {"every save is broken",
          [&](const TempDir& home) {
              SetModified(home.Write(wine, "{}"), 1'700'000'000);
              SetModified(home.Write(InPrefix(kSteam, "1"), ""), 1'600'000'000);
          },
          "",
-         "None of the 2 saves found could be read; the newest, ~/" + wine + ": Incorrect Data Format"},
+         "None of the 2 saves found could be read; the newest, in Wine prefix ~/.wine, user alice: Incorrect Data "
+         "Format"},
         {"all good", [&](const TempDir& home) { home.Write(wine, save); }, wine,
          "Opened the save found at ~/" + wine},
         {"nothing", [&](const TempDir&) {}, "", "No save file was found. Use File > Open to choose costume.sav."},

@@ -33,6 +33,7 @@ struct SaveChoice
 // Tries the saves newest first (as FindSaveFiles orders them).
 SaveChoice LoadNewestSave(const std::vector<FoundSave>& saves);
 
-// The status line's words for a choice, paths as PathForDisplay writes them
-// and outside text cut to a readable length.
+// The status line's words for a choice: a save that could not be read by
+// where it is (which Steam or Wine prefix, which user), home as "~", and
+// outside text cut to a readable length.
 std::string DescribeSaveChoice(const SaveChoice& choice, const HomeEnvironment& environment);
