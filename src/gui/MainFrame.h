@@ -28,6 +28,7 @@ class wxNotebook;
 class wxPanel;
 class wxStaticText;
 class wxTextCtrl;
+struct LoadedCostumeSave;
 class wxTreeCtrl;
 class wxTreeEvent;
 class wxKeyEvent;
@@ -119,8 +120,13 @@ private:
     void LoadDefaultCostumeFile();
     // True when the file was loaded.
     bool OpenMainFile(const wxString& path);
+    // Shows a file loaded already (by the save search) as the main document.
+    void OpenLoadedMainFile(const wxString& path, LoadedCostumeSave&& save);
+    // What opening the main file does after the load, loaded or not.
+    void FinishOpeningMainFile(const wxString& path, bool loaded, const FileStamp& stamp);
     // Without USERPROFILE: opens the newest save found in Steam's and Wine's
-    // folders, or says in the status line that there is none (MainFrameFindSave.cpp).
+    // folders that loads, and says in the status line which one it was, which
+    // newer one could not be read, or that there is none (MainFrameFindSave.cpp).
     void OpenFoundSaveFile();
 
     // Recent files (MainFrameRecent.cpp): File > Open Recent, kept in the

@@ -100,6 +100,29 @@ TEST_F(DesktopStartTest, WithoutProfileTheNewestSaveBelowHomeIsOpenedWithoutABox
                                      kPrefixUser + DefaultSaveFileSuffix('/'));
 }
 
+TEST_F(DesktopStartTest, ANewerBrokenSaveIsNamedAndTheNewestThatLoadsIsOpenedWithoutABox)
+{
+    wxUnsetEnv("USERPROFILE");
+    const fs::path steam = WriteSteamSave(".local/share/Steam", {{"steam", kRecord}});
+    fs::last_write_time(steam, fs::last_write_time(steam) - std::chrono::hours(24));
+    const std::string text = SaveFileText(InnerDocument({{"wine", kRecord}}));
+    const std::string wine = ".wine/drive_c/users/somebody" + DefaultSaveFileSuffix('/');
+    // The opened file's whole path is the document's; the line says where
+    // each save is.
+    m_dir.Write("home/" + wine, text.substr(0, text.size() - 10));
+    MakeFrame(); // any box would fail the test
+    const auto ui = Access();
+
+    EXPECT_EQ(ui.SlotNames(), std::vector<wxString>{"steam"});
+    EXPECT_EQ(ui.FilePath(), PathText(steam));
+    EXPECT_TRUE(ui.SaveEnabled());
+    EXPECT_TRUE(ui.Status().StartsWith("Opened the save in Steam prefix 4711 in ~/.local/share/Steam. The newer one "
+                                       "in Wine prefix ~/.wine, user somebody could not be read: Incorrect Data "
+                                       "Format: "))
+        << ui.Status();
+    EXPECT_FALSE(ui.HasChanges());
+}
+
 TEST_F(DesktopStartTest, NothingFoundShowsNoBoxButAHint)
 {
     wxUnsetEnv("USERPROFILE");
