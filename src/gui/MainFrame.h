@@ -57,6 +57,7 @@ public:
     // With `startFile`, opens it instead of the start-up load (a file named on
     // the command line).
     explicit MainFrame(const wxString& title, const wxString& startFile = wxString());
+    ~MainFrame() override;
 
     // Some toolkits (GTK) measure controls with the inherited larger font
     // only once the window is on screen; call after showing it.
@@ -134,6 +135,12 @@ private:
     void BuildRecentFilesMenu();
     void RememberRecentFile(const wxString& path);
     void StoreRecentFiles();
+    // While the window is being built, StoreRecentFiles only marks the list
+    // as unsaved: the settings file is written (and flushed) once the event
+    // loop runs, after the first screen is up, or when the window goes first.
+    void StoreDeferredRecentFiles();
+    bool m_startingUp = true;
+    bool m_recentFilesUnsaved = false;
     void OnOpenRecentFile(wxCommandEvent& event);
 
     // Where the file dialogs start (MainFrameFolders.cpp): the folder of the

@@ -217,6 +217,35 @@ TEST_F(DesktopStartTest, OpenRecentNamesFilesReadably)
         EXPECT_EQ(items[i]->GetHelp(), paths[i]);
 }
 
+// The save opened at start-up joins Open Recent at once, but the settings
+// file is written only once the event loop runs, after the first screen;
+// a window closed before that still writes it.
+TEST_F(DesktopStartTest, TheStartFileIsRememberedOnceTheWindowIsUp)
+{
+    const fs::path settings = m_dir.Path() / "config/costume-editor/costume-editor.conf";
+    const auto remembered = [&] {
+        std::ifstream in(settings);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str().find("costume.sav") != std::string::npos;
+    };
+    WriteDefaultSave(SaveFileText(InnerDocument({{"profile", kRecord}})));
+    MakeFrame();
+    EXPECT_EQ(Access().RecentFiles().GetCount(), 1u);
+    EXPECT_FALSE(fs::exists(settings));
+    PumpEvents(50);
+    EXPECT_TRUE(remembered());
+
+    fs::remove(settings);
+    m_frame->Destroy();
+    m_frame = nullptr;
+    EXPECT_FALSE(fs::exists(settings));
+    MakeFrame();
+    delete m_frame; // before any event: the window's end writes it
+    m_frame = nullptr;
+    EXPECT_TRUE(remembered());
+}
+
 TEST_F(DesktopStartTest, BrokenSettingsAreIgnored)
 {
     m_dir.Write("config/costume-editor/costume-editor.conf",
