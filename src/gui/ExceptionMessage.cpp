@@ -6,6 +6,8 @@
 
 wxString ExceptionText(std::exception_ptr e, std::size_t maxBytes)
 {
+    if (!e)
+        return "Unknown error";
     try {
         std::rethrow_exception(e);
     } catch (const std::exception& error) {
