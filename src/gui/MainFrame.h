@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,8 +82,16 @@ public:
     void DeleteSlot(CostumeSaveData* data, wxListBox* list, int index);
     void MoveSlot(wxListBox* list, int step);
 
-    // Showing a slot (MainFrameView.cpp).
-    void LoadMainCostume();
+    // Showing a slot (MainFrameView.cpp). A slot that cannot be shown is
+    // reported in a box, or, while the Gallery is browsed, in the status line
+    // so that moving on is never interrupted.
+    enum class SlotProblems
+    {
+        InBox,
+        InStatusLine
+    };
+    void LoadMainCostume(SlotProblems problems = SlotProblems::InBox);
+    void ReportSlotProblemInStatusLine(std::exception_ptr error);
 
     // The import view (MainFrameTransfer.cpp).
     void LoadToImportCostume();
@@ -229,7 +238,7 @@ private:
     void BuildGalleryPage();
     // Selects the slot at the list row and shows it as choosing it in the
     // list does; then, if asked, opens the Edit page.
-    void ShowSlotFromGallery(int row, bool openEditPage);
+    void ShowSlotFromGallery(int row, bool openEditPage, SlotProblems problems);
     // Ctrl+F from anywhere: the Gallery's filter field.
     void OnGalleryCharHook(wxKeyEvent& event);
 
