@@ -2,7 +2,7 @@
 core and Python's json on each file in the same run (medians of several runs,
 alternating), and the real editor's start-up under Xvfb against a tiny file.
 
-    python3 bench/run_bench.py BUILD_DIR [--runs N] [--files DIR] [--no-gui] [--only NAME]
+    python3 bench/run_bench.py BUILD_DIR [--runs N] [--files DIR] [--no-gui] [--no-core] [--only NAME]
 """
 import argparse
 import json
@@ -22,7 +22,9 @@ FILES = [
     ("tiny", 1, "small", "Player000"),
     ("full999", 999, "full", "Player500"),
     ("full1500", 1500, "full", "Player750"),
+    ("small10k", 10000, "small", "Player5000"),
     ("small25k", 25000, "small", "Player12500"),
+    ("small30k", 30000, "small", "Player15000"),
     ("small100k", 100000, "small", "Player50000"),
 ]
 
@@ -36,10 +38,12 @@ def median(rows, field):
     return statistics.median(r[field] for r in rows)
 
 
-def make_files(build, folder):
+def make_files(build, folder, only):
     os.makedirs(folder, exist_ok=True)
     paths = {}
     for name, slots, kind, _ in FILES:
+        if only and name not in only and name != "tiny":
+            continue
         path = os.path.join(folder, name + ".sav")
         if not os.path.exists(path):
             print(f"making {path} ...", file=sys.stderr)
@@ -78,6 +82,7 @@ def thp_line(results):
 def print_core(results, paths):
     print("\n## Core (medians; ratio = editor / Python; CPU = the whole process's CPU time; "
           "memory = peak above the state before the step)\n")
+    print(f"Load average: {load_average()}\n")
     print("| file | size MiB | step | editor ms | editor CPU ms | Python ms | Python CPU ms | ratio | "
           "editor peak MiB (x file) | Python peak MiB (x file) |")
     print("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|")
@@ -121,6 +126,18 @@ def status_kib(pid, field):
     return -1
 
 
+def cpu_ms(pid):
+    """User plus system CPU time of a running process so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
 def start_once(editor, display, save_file):
     profile = tempfile.mkdtemp(prefix="costume-bench-")
     try:
@@ -139,11 +156,21 @@ def start_once(editor, display, save_file):
                     raise RuntimeError("no window after 120 s")
                 time.sleep(0.005)
             elapsed = (time.perf_counter() - start) * 1000
+            # CPU time until the editor goes idle (no CPU used for 300 ms):
+            # the list's layout and what runs after the first paint count too.
+            cpu = cpu_ms(proc.pid)
+            still = time.perf_counter()
+            while time.perf_counter() - still < 0.3 and time.perf_counter() - start < 120:
+                time.sleep(0.02)
+                now = cpu_ms(proc.pid)
+                if now != cpu:
+                    cpu = now
+                    still = time.perf_counter()
             peak = status_kib(proc.pid, "VmHWM")
         finally:
             proc.kill()
             proc.wait()
-        return elapsed, peak
+        return elapsed, peak, cpu
     finally:
         shutil.rmtree(profile)
 
@@ -160,9 +187,12 @@ def bench_startup(build, paths, runs, names):
         display = ":" + numbers.readline().strip()
     try:
         start_once(editor, display, paths["tiny"])  # warm the caches
-        print("\n## Editor start-up under Xvfb (launch to window shown; medians; above = minus the tiny file)\n")
-        print("| file | size MiB | start-up ms | above tiny ms | Python load ms | ratio | peak above tiny MiB (x file) |")
-        print("|---|---:|---:|---:|---:|---:|---:|")
+        print("\n## Editor start-up under Xvfb (launch to window shown; medians; above = minus the tiny file; "
+              "CPU = the editor's user + system time until it goes idle after showing its window)\n")
+        print(f"Load average before: {load_average()}\n")
+        print("| file | size MiB | start-up ms | above tiny ms | Python load ms | ratio | "
+              "CPU above tiny ms | Python load CPU ms | CPU ratio | peak above tiny MiB (x file) |")
+        print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
         for name in names:
             tiny, big, python = [], [], []
             key = next(k for n_, _, _, k in FILES if n_ == name)
@@ -171,14 +201,20 @@ def bench_startup(build, paths, runs, names):
                 big.append(start_once(editor, display, paths[name]))
                 python.append(run_json([sys.executable, os.path.join(HERE, "bench_python.py"), paths[name], key]))
             size = os.path.getsize(paths[name]) / 2**20
-            t_tiny = statistics.median(t for t, _ in tiny)
-            t_big = statistics.median(t for t, _ in big)
-            m_tiny = statistics.median(m for _, m in tiny)
-            m_big = statistics.median(m for _, m in big)
+            t_tiny = statistics.median(t for t, _, _ in tiny)
+            t_big = statistics.median(t for t, _, _ in big)
+            m_tiny = statistics.median(m for _, m, _ in tiny)
+            m_big = statistics.median(m for _, m, _ in big)
+            c_tiny = statistics.median(c for _, _, c in tiny)
+            c_big = statistics.median(c for _, _, c in big)
             p = median(python, "load_ms")
+            pc = median(python, "load_cpu_ms")
             above = t_big - t_tiny
+            cpu_above = c_big - c_tiny
             mem = (m_big - m_tiny) / 1024
-            print(f"| {name} | {size:.1f} | {t_big:.0f} | {above:.0f} | {p:.0f} | {above / p:.2f} | {mem:.0f} ({mem / size:.2f}) |")
+            print(f"| {name} | {size:.1f} | {t_big:.0f} | {above:.0f} | {p:.0f} | {above / p:.2f} | "
+                  f"{cpu_above:.0f} | {pc:.0f} | {cpu_above / pc:.2f} | {mem:.0f} ({mem / size:.2f}) |")
+        print(f"\nLoad average after: {load_average()}")
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -190,14 +226,16 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--files", default=None)
     parser.add_argument("--no-gui", action="store_true")
+    parser.add_argument("--no-core", action="store_true")
     parser.add_argument("--only", action="append")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     folder = args.files or os.path.join(build, "bench-files")
-    paths = make_files(build, folder)
-    print_core(bench_core(build, paths, args.runs, args.only), paths)
+    paths = make_files(build, folder, args.only)
+    if not args.no_core:
+        print_core(bench_core(build, paths, args.runs, args.only), paths)
     if not args.no_gui and shutil.which("Xvfb") and shutil.which("xdotool"):
-        names = [n for n in args.only if n != "tiny"] if args.only else ["full999", "small100k"]
+        names = [n for n in args.only if n != "tiny"] if args.only else ["full999", "small10k", "small30k", "small100k"]
         bench_startup(build, paths, args.runs, names)
 
 

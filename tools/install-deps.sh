@@ -8,6 +8,8 @@ packages=(
   libgtk-3-dev
   # costume-tool compresses its pictures with the system's zlib.
   zlib1g-dev
+  # The Gallery's filter folds case through utf8proc.
+  libutf8proc-dev
   libgtest-dev googletest
   xvfb xauth
   # Installing and packaging: validators, dpkg-shlibdeps and file for CPack.

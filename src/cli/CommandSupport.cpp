@@ -79,7 +79,7 @@ LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
             file.messages.push_back("cannot read " + Shown(path.u8string()) + ": " + why);
             return file;
         }
-        if (!ReadFileBytes(path, text)) {
+        if (!ReadFileBytes(path, text, nullptr, kMaxFileBytes, &file.stamp)) {
             file.messages.push_back("cannot read " + Shown(path.u8string()));
             return file;
         }

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
+#include "core/files/FileStamp.h"
 #include "core/savefile/CostumeSaveData.h"
 
 inline constexpr const char* kProgram = "costume-tool";
@@ -55,6 +56,9 @@ struct LoadedFile
 {
     LoadStatus status = LoadStatus::Unreadable;
     CostumeSaveData data;
+    // The file as it was read (not present for standard input): a command
+    // that writes the file back replaces only this version.
+    FileStamp stamp;
     // Why it was not loaded, in the order the editor would show it: the
     // parser's or decoder's text first, then the refusal.
     std::vector<std::string> messages;

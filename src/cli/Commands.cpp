@@ -136,7 +136,9 @@ const std::vector<Command>& Commands()
          "Nothing is written when a picture is already there or a slot cannot be\n"
          "exported (no thumbnail, no boolean allowR15Mode, ...). The pictures\n"
          "match the editor's in pixels and texts, not byte for byte.\n"
-         "Links in DIR are never followed: --force replaces a link itself.\n"
+         "Links in DIR are never followed: --force replaces a link itself. DIR\n"
+         "is looked up once: renamed or replaced during the run, the pictures\n"
+         "still go into the folder the run began with.\n"
          "\n"
          "  --force        replace pictures that already exist\n"
          "  --skip-broken  export the other slots and report the ones left out on\n"
@@ -151,6 +153,8 @@ const std::vector<Command>& Commands()
          "names are kept as they are. Nothing is written when anything fails.\n"
          "A FILE that this user may not write is refused (Access Denied), and\n"
          "FILE keeps its owner and group where this user may set them.\n"
+         "A FILE that another program (the game) changed after it was read is\n"
+         "not replaced: the command fails and writes nothing.\n"
          "SLOT is the slot's exact name, or its name as list shows it.\n",
          {}, 3, RunImport},
     };

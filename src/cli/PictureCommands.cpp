@@ -1,6 +1,7 @@
 #include "cli/PictureCommands.h"
 
 #include <cstdint>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -11,10 +12,13 @@
 #include "cli/PictureFileNames.h"
 #include "cli/ProgressLine.h"
 #include "cli/SlotSummary.h"
+#include "core/editing/ReplaceConsent.h"
 #include "core/files/FileBytes.h"
+#include "core/files/HeldFolder.h"
 #include "core/files/NoFollowWrite.h"
 #include "core/files/SafeFileWrite.h"
 #include "core/files/SaveBackup.h"
+#include "core/files/TemporaryFile.h"
 #include "core/files/WriteAccess.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
@@ -123,12 +127,21 @@ int RunExportAll(const CommandContext& context)
         return kExitFailed;
     const json& dictionary = file.data.dictionary;
 
-    std::error_code error;
-    const bool folderExists = fs::exists(folder, error);
-    if (folderExists && !fs::is_directory(folder, error)) {
+    // The folder is looked up once and held open: every picture is made in
+    // the folder so found, even if its name is given to another (a link
+    // elsewhere, say) during the run.
+    HeldFolder held;
+    const HeldFolder::Status found = held.Open(folder);
+    if (found == HeldFolder::Status::NotAFolder) {
         context.Error(Shown(folder.u8string()) + " is not a folder");
         return kExitFailed;
     }
+    if (found == HeldFolder::Status::Failed) {
+        context.Error("cannot open the folder " + Shown(folder.u8string()) + ": " +
+                      std::error_code(held.Error(), std::generic_category()).message());
+        return kExitFailed;
+    }
+    const bool folderExists = found == HeldFolder::Status::Open;
 
     // Everything that can be known before writing is checked first, the
     // thumbnails decoded too, so that a refusal leaves the folder as it was;
@@ -156,7 +169,7 @@ int RunExportAll(const CommandContext& context)
             continue;
         }
         Planned entry{key, namer.Next(key)};
-        if (!force && folderExists && Occupied(folder / entry.fileName)) {
+        if (!force && folderExists && held.Occupied(entry.fileName)) {
             if (++occupied <= 10)
                 context.Error(Shown((folder / entry.fileName).u8string()) + " already exists");
         }
@@ -173,25 +186,32 @@ int RunExportAll(const CommandContext& context)
         return kExitFailed;
     }
 
-    if (!folderExists && !fs::create_directory(folder, error)) {
-        context.Error("cannot make the folder " + Shown(folder.u8string()) + ": " + error.message());
+    if (!folderExists && held.Create(folder) != HeldFolder::Status::Open) {
+        context.Error("cannot make the folder " + Shown(folder.u8string()) + ": " +
+                      std::error_code(held.Error(), std::generic_category()).message());
         return kExitFailed;
     }
 
+    // The helper threads build each picture and write and flush it under a
+    // temporary name; this thread only puts the files in place, in order,
+    // and the folder is flushed once at the end.
     struct Built
     {
-        bool ok = false;
-        std::string picture;
+        std::unique_ptr<PreparedFile> file;
         std::string error;
     };
+    const unsigned mode = NewFileMode();
     OrderedWorkers<Built> builders(plan.size(), [&](std::size_t i) {
         Built built;
+        std::string picture;
         try {
-            built.ok = BuildPictureForRecord(dictionary.at(plan[i].key), built.picture, built.error);
+            if (!BuildPictureForRecord(dictionary.at(plan[i].key), picture, built.error))
+                return built;
         } catch (const std::exception& failure) {
-            built.ok = false;
             built.error = CutForDisplay(failure.what());
+            return built;
         }
+        built.file = std::make_unique<PreparedFile>(held.Fd(), plan[i].fileName, picture, mode);
         return built;
     });
 
@@ -201,7 +221,7 @@ int RunExportAll(const CommandContext& context)
         const Planned& entry = plan[i];
         progress.Update(written + failed + skipped);
         const Built built = builders.Take(i);
-        if (!built.ok) {
+        if (!built.file) {
             progress.Clear();
             ++(skipBroken ? skipped : failed);
             context.Error((skipBroken ? "skipping slot " : "cannot export slot ") + Shown(entry.key) + ": " +
@@ -211,7 +231,18 @@ int RunExportAll(const CommandContext& context)
             continue;
         }
         const fs::path target = folder / entry.fileName;
-        const SafeWriteResult result = WritePicture(context, target, built.picture, force);
+        SafeWriteResult result;
+        if (!built.file->Error().empty()) {
+            result.error = built.file->Error();
+        } else {
+            SafeWriteOptions options;
+            if (context.options.beforePlacingPicture)
+                options.beforeReplace = [&] {
+                    context.options.beforePlacingPicture(target.u8string());
+                    return true;
+                };
+            result = built.file->Place(force ? AtName::ReplaceEntry : AtName::CreateOnly, options);
+        }
         if (!result.ok) {
             progress.Clear();
             context.Error("cannot write " + Shown(target.u8string()) + ": " + result.error);
@@ -224,6 +255,13 @@ int RunExportAll(const CommandContext& context)
     progress.Update(written + failed + skipped);
     progress.Clear();
 
+    int flushError = 0;
+    if (written > 0 && !held.Flush(flushError)) {
+        context.Error("the pictures were written, but the folder could not be flushed to disk, so they may not "
+                      "be on disk yet: " +
+                      std::error_code(flushError, std::generic_category()).message());
+        return kExitFailed;
+    }
     if (failed > 0 || unexportable > 0 || skipped > 0) {
         context.Error("exported " + std::to_string(written) + " of " + std::to_string(names.size()) + " slots");
         // Done, with warnings, when every slot that could be written was;
@@ -279,9 +317,23 @@ int RunImport(const CommandContext& context)
         context.Error("cannot save " + Shown(filePath) + ": Access Denied (this user may not write the file)");
         return kExitFailed;
     }
+    // The editor's rule for a file another program changed since it was
+    // read: here there is nobody to ask, so the answer is no, and nothing
+    // (the safety copy neither) is written.
+    bool changedOnDisk = false;
+    ReplaceConsent consent(filePath, file.stamp, [&changedOnDisk] { return changedOnDisk = true, false; });
+    SafeWriteOptions options;
+    consent.Guard(options);
+    const bool unchanged = consent.Check();
     // Each run is its own session: the copy always holds the file from before it.
     bool safetyCopyMade = false;
-    const SafeWriteResult saved = SaveWithSafetyCopy(fs::u8path(filePath), text, safetyCopyMade);
+    const SafeWriteResult saved =
+        unchanged ? SaveWithSafetyCopy(fs::u8path(filePath), text, safetyCopyMade, options) : SafeWriteResult{};
+    if (changedOnDisk) {
+        context.Error("cannot save " + Shown(filePath) +
+                      ": it was changed on disk since it was read (another program wrote it); nothing was written");
+        return kExitFailed;
+    }
     if (!saved.ok) {
         context.Error("cannot save " + Shown(filePath) + ": " + saved.error +
                       (saved.replaced ? " (the new file may not be on disk yet)" : ""));

@@ -42,12 +42,15 @@ bool App::OnInit()
 
     // The base class is not called: main() has read the command line.
     auto* frame = new MainFrame(kWindowTitle, g_startFile);
-    // The icon of the installed program, from the icon theme (none when it
-    // runs from the build folder).
-    frame->SetIcons(wxArtProvider::GetIconBundle("io.github.costume_editor.CostumeEditor", wxART_FRAME_ICON));
     frame->SetClientSize(1000, 800);
     frame->Centre(wxBOTH);
     frame->Show();
     frame->FitControlsToFont();
+    // The icon of the installed program, from the icon theme (none when it
+    // runs from the build folder): looking it up waits until the window is
+    // on screen.
+    frame->CallAfter([frame] {
+        frame->SetIcons(wxArtProvider::GetIconBundle("io.github.costume_editor.CostumeEditor", wxART_FRAME_ICON));
+    });
     return true;
 }

@@ -3,21 +3,25 @@
 #include <wx/msgdlg.h>
 
 #include "gui/TextConversion.h"
-#include "core/savefile/SlotNaming.h"
 
-void ShowExceptionMessage(std::exception_ptr e)
+wxString ExceptionText(std::exception_ptr e, std::size_t maxBytes)
 {
     if (!e)
-        return;
-    wxString message;
+        return "Unknown error";
     try {
         std::rethrow_exception(e);
     } catch (const std::exception& error) {
         // A parse error quotes the bad token whole: from a hostile file that
         // can be megabytes, which a message box would take gigabytes to lay out.
-        message = FromUtf8Lossy(CutForDisplay(error.what()));
+        return FromUtf8Lossy(CutForDisplay(error.what(), maxBytes));
     } catch (...) {
-        message = "Unknown error";
+        return "Unknown error";
     }
-    wxMessageBox(message, "Exception Caught", wxOK | wxICON_ERROR);
+}
+
+void ShowExceptionMessage(std::exception_ptr e)
+{
+    if (!e)
+        return;
+    wxMessageBox(ExceptionText(e), "Exception Caught", wxOK | wxICON_ERROR);
 }

@@ -274,8 +274,8 @@ void GalleryGrid::MoveTo(int cell)
     m_current = cell;
     ShowCell(cell);
     Refresh();
-    if (choose && !unchanged)
-        choose(m_shown[static_cast<std::size_t>(cell)]);
+    if (browse && !unchanged)
+        browse(m_shown[static_cast<std::size_t>(cell)]);
 }
 
 void GalleryGrid::OnLeftDown(wxMouseEvent& event)

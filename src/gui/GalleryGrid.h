@@ -30,10 +30,13 @@ public:
     // The records are read from `document` by key and never changed.
     GalleryGrid(wxWindow* parent, const CostumeSaveData* document);
 
-    // Called with a slot's list row: `choose` for a click, Enter or a move
-    // with the keys, `open` for a double click. `beforeInput` lets the owner
-    // catch up with the document before a click or key is read; `leaveUp`
-    // is Up pressed in the top row.
+    // Called with a slot's list row: `browse` when the cursor moves onto it
+    // (a click, or the arrow, Home, End and page keys), `choose` for Enter,
+    // `open` for a double click. A double click's first press browses, so
+    // only the double click itself may interrupt. `beforeInput` lets the
+    // owner catch up with the document before a click or key is read;
+    // `leaveUp` is Up pressed in the top row.
+    std::function<void(int row)> browse;
     std::function<void(int row)> choose;
     std::function<void(int row)> open;
     std::function<void()> beforeInput;

@@ -32,6 +32,7 @@ GalleryPanel::GalleryPanel(wxWindow* parent, wxListBox* slotList, const CostumeS
     sizer->Add(m_grid, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border);
     SetSizer(sizer);
 
+    m_grid->browse = [this](int row) { m_actions.browse(row); FollowSelection(); };
     m_grid->choose = [this](int row) { m_actions.show(row); FollowSelection(); };
     m_grid->open = [this](int row) { m_actions.showAndEdit(row); FollowSelection(); };
     m_grid->beforeInput = [this] { CatchUp(); };

@@ -24,7 +24,10 @@ class GalleryPanel : public wxPanel
 public:
     struct Actions
     {
-        // Select the slot at this list row and show it.
+        // Select the slot at this list row and show it, a problem reported
+        // in the status line: the grid's cursor moved onto it.
+        std::function<void(int row)> browse;
+        // The same, a problem reported in a box: the slot was chosen.
         std::function<void(int row)> show;
         // The same, then open it for editing.
         std::function<void(int row)> showAndEdit;

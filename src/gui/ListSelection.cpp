@@ -23,3 +23,58 @@ void SelectListRow(wxListBox* list, int row)
     gtk_tree_path_free(path);
 #endif
 }
+
+#ifdef __WXGTK__
+namespace {
+template <class Apply>
+void ForEachColumn(wxListBox* list, Apply apply)
+{
+    if (!list->m_treeview)
+        return;
+    GList* columns = gtk_tree_view_get_columns(list->m_treeview);
+    for (GList* column = columns; column; column = column->next)
+        apply(GTK_TREE_VIEW_COLUMN(column->data));
+    g_list_free(columns);
+}
+} // namespace
+#endif
+
+void UseFixedHeightRows(wxListBox* list)
+{
+#ifdef __WXGTK__
+    // Fixed-height mode asks every column to be of fixed width; the text
+    // column still fills the list when its labels are narrower.
+    ForEachColumn(list, [](GtkTreeViewColumn* column) {
+        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_column_set_expand(column, TRUE);
+    });
+    if (list->m_treeview)
+        gtk_tree_view_set_fixed_height_mode(list->m_treeview, TRUE);
+#else
+    (void)list;
+#endif
+}
+
+void SetListColumnWidth(wxListBox* list, int textWidth)
+{
+#ifdef __WXGTK__
+    ForEachColumn(list, [textWidth](GtkTreeViewColumn* column) {
+        // The cells' own padding on both sides, as the column would add it
+        // when sizing itself.
+        int padding = 0;
+        GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+        for (GList* cell = cells; cell; cell = cell->next) {
+            int xpad = 0;
+            gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(cell->data), &xpad, nullptr);
+            padding += 2 * xpad;
+        }
+        g_list_free(cells);
+        const int width = textWidth + padding;
+        if (gtk_tree_view_column_get_fixed_width(column) != width)
+            gtk_tree_view_column_set_fixed_width(column, width > 0 ? width : 1);
+    });
+#else
+    (void)list;
+    (void)textWidth;
+#endif
+}

@@ -15,6 +15,7 @@
 #include <wx/treectrl.h>
 
 #include "gui/PaintPanel.h"
+#include "gui/RecentFiles.h"
 #include "gui/SlotListBox.h"
 
 namespace {
@@ -43,6 +44,19 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
         LoadDefaultCostumeFile();
     else
         OpenMainFile(startFile);
+    // What the first screen does not need waits until the event loop runs,
+    // after the window has been shown.
+    m_startingUp = false;
+    if (m_recentFilesUnsaved)
+        CallAfter(&MainFrame::StoreDeferredRecentFiles);
+}
+
+MainFrame::~MainFrame()
+{
+    if (m_recentFilesUnsaved) {
+        std::string why;
+        SaveRecentFiles(m_recentFiles, why); // nowhere left to show a failure
+    }
 }
 
 void MainFrame::FitControlsToFont()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ class wxNotebook;
 class wxPanel;
 class wxStaticText;
 class wxTextCtrl;
+struct LoadedCostumeSave;
 class wxTreeCtrl;
 class wxTreeEvent;
 class wxKeyEvent;
@@ -56,6 +58,7 @@ public:
     // With `startFile`, opens it instead of the start-up load (a file named on
     // the command line).
     explicit MainFrame(const wxString& title, const wxString& startFile = wxString());
+    ~MainFrame() override;
 
     // Some toolkits (GTK) measure controls with the inherited larger font
     // only once the window is on screen; call after showing it.
@@ -79,8 +82,16 @@ public:
     void DeleteSlot(CostumeSaveData* data, wxListBox* list, int index);
     void MoveSlot(wxListBox* list, int step);
 
-    // Showing a slot (MainFrameView.cpp).
-    void LoadMainCostume();
+    // Showing a slot (MainFrameView.cpp). A slot that cannot be shown is
+    // reported in a box, or, while the Gallery is browsed, in the status line
+    // so that moving on is never interrupted.
+    enum class SlotProblems
+    {
+        InBox,
+        InStatusLine
+    };
+    void LoadMainCostume(SlotProblems problems = SlotProblems::InBox);
+    void ReportSlotProblemInStatusLine(std::exception_ptr error);
 
     // The import view (MainFrameTransfer.cpp).
     void LoadToImportCostume();
@@ -119,8 +130,13 @@ private:
     void LoadDefaultCostumeFile();
     // True when the file was loaded.
     bool OpenMainFile(const wxString& path);
+    // Shows a file loaded already (by the save search) as the main document.
+    void OpenLoadedMainFile(const wxString& path, LoadedCostumeSave&& save);
+    // What opening the main file does after the load, loaded or not.
+    void FinishOpeningMainFile(const wxString& path, bool loaded, const FileStamp& stamp);
     // Without USERPROFILE: opens the newest save found in Steam's and Wine's
-    // folders, or says in the status line that there is none (MainFrameFindSave.cpp).
+    // folders that loads, and says in the status line which one it was, which
+    // newer one could not be read, or that there is none (MainFrameFindSave.cpp).
     void OpenFoundSaveFile();
 
     // Recent files (MainFrameRecent.cpp): File > Open Recent, kept in the
@@ -128,6 +144,12 @@ private:
     void BuildRecentFilesMenu();
     void RememberRecentFile(const wxString& path);
     void StoreRecentFiles();
+    // While the window is being built, StoreRecentFiles only marks the list
+    // as unsaved: the settings file is written (and flushed) once the event
+    // loop runs, after the first screen is up, or when the window goes first.
+    void StoreDeferredRecentFiles();
+    bool m_startingUp = true;
+    bool m_recentFilesUnsaved = false;
     void OnOpenRecentFile(wxCommandEvent& event);
 
     // Where the file dialogs start (MainFrameFolders.cpp): the folder of the
@@ -216,7 +238,7 @@ private:
     void BuildGalleryPage();
     // Selects the slot at the list row and shows it as choosing it in the
     // list does; then, if asked, opens the Edit page.
-    void ShowSlotFromGallery(int row, bool openEditPage);
+    void ShowSlotFromGallery(int row, bool openEditPage, SlotProblems problems);
     // Ctrl+F from anywhere: the Gallery's filter field.
     void OnGalleryCharHook(wxKeyEvent& event);
 

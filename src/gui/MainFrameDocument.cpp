@@ -11,6 +11,7 @@
 #include "gui/MainFrame.h"
 #include "gui/TextConversion.h"
 #include "gui/OpenCostumeFile.h"
+#include "core/savefile/LoadCostumeSave.h"
 #include "core/savefile/SaveFile.h"
 #include "gui/SlotListKeys.h"
 
@@ -67,6 +68,24 @@ bool MainFrame::OpenMainFile(const wxString& path)
     // A refused file must not stay the target of Save: the user may have picked
     // any file by mistake, and saving would replace it with an empty document.
     const bool loaded = LoadCostumeFile(&m_costumeData, m_costumeSlotList, path, &stamp);
+    FinishOpeningMainFile(path, loaded, stamp);
+    return loaded;
+}
+
+void MainFrame::OpenLoadedMainFile(const wxString& path, LoadedCostumeSave&& save)
+{
+    ClearCostumeView();
+    m_costumeFilePath = path;
+    m_costumeData = std::move(save.data);
+    AppendSlotKeys(m_costumeSlotList, save.slotNames);
+    m_backupMade = false;
+    m_fileMenu->Enable(wxID_SAVE, true);
+    wxLogStatus(this, "Costume Save Data Loaded");
+    FinishOpeningMainFile(path, true, save.stamp);
+}
+
+void MainFrame::FinishOpeningMainFile(const wxString& path, bool loaded, const FileStamp& stamp)
+{
     if (!loaded)
         m_fileMenu->Enable(wxID_SAVE, false);
     m_documentState.MatchesFile(stamp);
@@ -77,7 +96,6 @@ bool MainFrame::OpenMainFile(const wxString& path)
     RefreshGallery();
     if (loaded)
         RememberRecentFile(path);
-    return loaded;
 }
 
 void MainFrame::LoadDefaultCostumeFile()

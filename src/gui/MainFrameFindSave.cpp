@@ -2,28 +2,25 @@
 // game in Steam's compatibility layer or in Wine).
 
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include "gui/MainFrame.h"
 #include "gui/TextConversion.h"
+#include "core/locate/NewestSave.h"
 #include "core/locate/SaveSearch.h"
-#include "core/savefile/SlotNaming.h"
 
 void MainFrame::OpenFoundSaveFile()
 {
     const HomeEnvironment environment = ReadHomeEnvironment();
-    const std::vector<FoundSave> saves = FindSaveFiles(environment);
-    // Not finding one is the usual case on a machine without the game: a
-    // hint, not an error box.
-    if (saves.empty()) {
-        wxLogStatus(this, "No save file was found. Use File > Open to choose costume.sav.");
-        return;
+    SaveChoice choice;
+    {
+        wxBusyCursor busy;
+        choice = LoadNewestSave(FindSaveFiles(environment));
     }
-    const FoundSave& newest = saves.front();
-    if (!OpenMainFile(FromUtf8Lossy(newest.path.u8string())))
-        return;
-    const wxString where = FromUtf8Lossy(CutForDisplay(PathForDisplay(newest.path, environment), 400));
-    if (saves.size() == 1)
-        wxLogStatus(this, "Opened the save found at %s", where);
-    else
-        wxLogStatus(this, "Opened the newest of %zu saves found: %s", saves.size(), where);
+    // Nothing found is the usual case on a machine without the game, and a
+    // broken save is the game's or the disk's doing: the status line says
+    // so, without a box before the window.
+    if (choice.loaded)
+        OpenLoadedMainFile(FromUtf8Lossy(choice.opened.u8string()), std::move(*choice.loaded));
+    wxLogStatus(this, "%s", FromUtf8Lossy(DescribeSaveChoice(choice, environment)));
 }

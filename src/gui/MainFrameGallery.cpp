@@ -2,18 +2,21 @@
 // as its picture and follows every change of the document and its list.
 
 #include <wx/listbox.h>
+#include <wx/log.h>
 #include <wx/notebook.h>
 
 #include "gui/ExceptionMessage.h"
 #include "gui/GalleryPanel.h"
 #include "gui/ListSelection.h"
+#include "gui/StatusLineText.h"
 #include "gui/MainFrame.h"
 
 void MainFrame::BuildGalleryPage()
 {
     GalleryPanel::Actions actions;
-    actions.show = [this](int row) { ShowSlotFromGallery(row, false); };
-    actions.showAndEdit = [this](int row) { ShowSlotFromGallery(row, true); };
+    actions.browse = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InStatusLine); };
+    actions.show = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InBox); };
+    actions.showAndEdit = [this](int row) { ShowSlotFromGallery(row, true, SlotProblems::InBox); };
     m_galleryPage = new GalleryPanel(m_notebook, m_costumeSlotList, &m_costumeData, std::move(actions));
     m_notebook->AddPage(m_galleryPage, "Gallery", false);
 
@@ -32,18 +35,21 @@ void MainFrame::RefreshGallery()
         m_galleryPage->DocumentChanged();
 }
 
-void MainFrame::ShowSlotFromGallery(int row, bool openEditPage)
+void MainFrame::ShowSlotFromGallery(int row, bool openEditPage, SlotProblems problems)
 {
     try {
         if (row < 0 || static_cast<unsigned>(row) >= m_costumeSlotList->GetCount())
             return;
         // What choosing the entry in the list does.
         SelectListRow(m_costumeSlotList, row);
-        LoadMainCostume();
+        LoadMainCostume(problems);
         if (openEditPage)
             m_notebook->SetSelection(static_cast<size_t>(m_notebook->FindPage(m_editPage)));
     } catch (...) {
-        ShowExceptionMessage(std::current_exception());
+        if (problems == SlotProblems::InStatusLine)
+            wxLogStatus(this, "%s", StatusLineText(ExceptionText(std::current_exception())));
+        else
+            ShowExceptionMessage(std::current_exception());
     }
 }
 

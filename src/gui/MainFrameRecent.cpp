@@ -44,9 +44,20 @@ void MainFrame::StoreRecentFiles()
     if (m_openRecentItem)
         m_openRecentItem->Enable(m_recentFiles.GetCount() > 0);
     LabelRecentFilesMenu(m_recentFiles, m_recentMenu);
+    if (m_startingUp) {
+        m_recentFilesUnsaved = true;
+        return;
+    }
+    m_recentFilesUnsaved = false;
     std::string why;
     if (!SaveRecentFiles(m_recentFiles, why))
         wxLogStatus(this, "Recent files not saved: %s", FromUtf8Lossy(CutForDisplay(why, 300)));
+}
+
+void MainFrame::StoreDeferredRecentFiles()
+{
+    if (m_recentFilesUnsaved)
+        StoreRecentFiles();
 }
 
 void MainFrame::OnOpenRecentFile(wxCommandEvent& event)

@@ -22,8 +22,8 @@ void MainFrame::OnSaveFile(wxCommandEvent&)
 {
     const wxString path = m_costumeFilePath;
     // The game may write the file at any time, also while a question below
-    // is open: the check runs before the questions and again right before
-    // the new file replaces the old one.
+    // is open: the check runs before the questions and again on the very
+    // file the new one replaces, at the moment it replaces it.
     ReplaceConsent consent(ToFilePath(path), m_documentState.KnownStamp(), [this] {
         BusyCursorPause answering;
         return ConfirmReplacingChangedFile();
@@ -50,7 +50,7 @@ void MainFrame::OnSaveFile(wxCommandEvent&)
     try {
         const std::string text = SerialiseSaveFileInListOrder(m_costumeData, ListedSlotKeys(m_costumeSlotList));
         SafeWriteOptions options;
-        options.beforeReplace = [&consent] { return consent.Check(); };
+        consent.Guard(options);
         result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade, options);
     } catch (...) {
         ShowExceptionMessage(std::current_exception());

@@ -16,6 +16,7 @@
 #include "gui/SlotListKeys.h"
 #include "core/editing/CharacterKind.h"
 #include "gui/ParameterTree.h"
+#include "gui/StatusLineText.h"
 #include "gui/Thumbnail.h"
 
 void MainFrame::OnCostumeSlotSelected(wxCommandEvent&)
@@ -23,7 +24,7 @@ void MainFrame::OnCostumeSlotSelected(wxCommandEvent&)
     LoadMainCostume();
 }
 
-void MainFrame::LoadMainCostume()
+void MainFrame::LoadMainCostume(SlotProblems problems)
 {
     const int selection = m_costumeSlotList->GetSelection();
     if (selection == wxNOT_FOUND)
@@ -54,15 +55,22 @@ void MainFrame::LoadMainCostume()
         m_allowR15ModeCheckBox->SetValue(PrepareShownRecord(record));
         shown = &record;
     } catch (...) {
+        if (problems == SlotProblems::InStatusLine) {
+            ReportSlotProblemInStatusLine(std::current_exception());
+            return;
+        }
         wxLogStatus(this, "Error Loading Costume Slot: %s", m_shownSlotName);
         ShowExceptionMessage(std::current_exception());
         return;
     }
 
     nlohmann::json& record = *shown;
+    bool pictureFailed = false;
     try {
         const std::string& base64 = record.at("base64ThumbnailImage").get_ref<const std::string&>();
-        m_thumbnailBitmap = DecodeThumbnail(FromUtf8(base64));
+        m_thumbnailBitmap = problems == SlotProblems::InBox ? DecodeThumbnail(FromUtf8(base64))
+                                                            : DecodeThumbnailQuietly(FromUtf8(base64));
+        pictureFailed = !m_thumbnailBitmap.IsOk();
         m_exportButton->Enable();
         m_thumbnailPanel->Refresh(true);
         m_thumbnailPanel->Update();
@@ -83,12 +91,28 @@ void MainFrame::LoadMainCostume()
         m_parameterTree->Refresh(true);
         m_parameterTree->Update();
         m_overwriteButton->Enable();
-        wxLogStatus(this, "Costume Slot Loaded: %s", m_shownSlotName);
+        if (pictureFailed && problems == SlotProblems::InStatusLine)
+            wxLogStatus(this, "%s",
+                        StatusLineText("Costume Slot Loaded: " + m_shownSlotName + " - " + kThumbnailFailure));
+        else
+            wxLogStatus(this, "Costume Slot Loaded: %s", m_shownSlotName);
     } catch (...) {
         if (m_parameterTree->IsFrozen())
             m_parameterTree->Thaw();
-        ShowExceptionMessage(std::current_exception());
+        if (problems == SlotProblems::InStatusLine)
+            ReportSlotProblemInStatusLine(std::current_exception());
+        else
+            ShowExceptionMessage(std::current_exception());
     }
+}
+
+void MainFrame::ReportSlotProblemInStatusLine(std::exception_ptr error)
+{
+    // What the box would say, after the slot's name; the line is cut well
+    // before a box's length.
+    wxLogStatus(this, "%s",
+                StatusLineText("Error Loading Costume Slot: " + m_shownSlotName + " - " +
+                               ExceptionText(error, kStatusLineLength * 4)));
 }
 
 void MainFrame::OnParameterExpanding(wxTreeEvent& event)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/font.h>
@@ -8,6 +10,7 @@
 #include <wx/settings.h>
 
 #include "core/savefile/SlotNaming.h"
+#include "gui/ListSelection.h"
 
 // A list box for slot names. GTK's list box measures the text of every entry
 // each time its best size is asked for, making a text layout for each, and a
@@ -18,6 +21,11 @@
 //
 // Beyond the game's slot limit the list keeps the size it had when empty:
 // measuring 100,000 entries takes seconds.
+//
+// Its rows are of one height (UseFixedHeightRows), so that GTK does not
+// measure every row either; once the entries have changed, the column is
+// given the width of the widest label (beyond the slot limit, of the widest
+// of the labels with the most characters).
 class SlotListBox : public wxListBox
 {
 public:
@@ -25,12 +33,27 @@ public:
         : wxListBox(parent, id, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0)
         , m_emptyBestSize(wxListBox::DoGetBestSize())
     {
+        UseFixedHeightRows(this);
     }
 
     void SetString(unsigned int n, const wxString& text) override
     {
-        m_measured = false;
+        Changed();
         wxListBox::SetString(n, text);
+    }
+
+    bool SetFont(const wxFont& font) override
+    {
+        Changed();
+        return wxListBox::SetFont(font);
+    }
+
+    // Gives the column the width of the widest label now rather than once
+    // the entries' changes are done.
+    void FitColumn()
+    {
+        m_columnPending = false;
+        SetListColumnWidth(this, Widest());
     }
 
 protected:
@@ -49,26 +72,41 @@ protected:
     int DoInsertItems(const wxArrayStringsAdapter& items, unsigned int pos, void** clientData,
                       wxClientDataType type) override
     {
-        m_measured = false;
+        Changed();
         return wxListBox::DoInsertItems(items, pos, clientData, type);
     }
     int DoInsertOneItem(const wxString& item, unsigned int pos) override
     {
-        m_measured = false;
+        Changed();
         return wxListBox::DoInsertOneItem(item, pos);
     }
     void DoDeleteOneItem(unsigned int n) override
     {
-        m_measured = false;
+        Changed();
         wxListBox::DoDeleteOneItem(n);
     }
     void DoClear() override
     {
-        m_measured = false;
+        Changed();
         wxListBox::DoClear();
     }
 
 private:
+    // The entries or the font changed: measure again when asked, and fit the
+    // column once, after all of the changes the current event makes.
+    void Changed()
+    {
+        m_measured = false;
+        m_widestKnown = false;
+        if (!m_columnPending) {
+            m_columnPending = true;
+            CallAfter([this] {
+                if (m_columnPending)
+                    FitColumn();
+            });
+        }
+    }
+
     // What GTK's list box computes: the widest entry, with room for three
     // characters and a scroll bar beside it, and between 3 and 10 rows.
     wxSize Measure() const
@@ -76,23 +114,56 @@ private:
         int charWidth = 0;
         int charHeight = 0;
         GetTextExtent("X", &charWidth, &charHeight);
-        wxCoord widest = 0;
-        if (GetCount() > 0) {
-            wxClientDC dc(const_cast<SlotListBox*>(this));
-            dc.SetFont(GetFont());
-            for (unsigned int i = 0; i < GetCount(); ++i) {
-                wxCoord width = 0;
-                dc.GetTextExtent(GetString(i), &width, nullptr);
-                widest = std::max(widest, width);
-            }
-        }
+        const wxCoord widest = Widest();
         const int rows = std::clamp(static_cast<int>(GetCount()), 3, 10);
         return wxSize(widest + 3 * charWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this),
                       (charHeight + 4) * rows);
+    }
+
+    // The width of the widest label; beyond the slot limit, of the widest of
+    // the labels with the most characters.
+    wxCoord Widest() const
+    {
+        if (m_widestKnown && GetFont() == m_widestFont)
+            return m_widest;
+        std::vector<unsigned int> rows;
+        const unsigned int count = GetCount();
+        if (count <= kSlotLimit) {
+            rows.resize(count);
+            for (unsigned int i = 0; i < count; ++i)
+                rows[i] = i;
+        } else {
+            std::vector<std::pair<std::size_t, unsigned int>> lengths(count);
+            for (unsigned int i = 0; i < count; ++i)
+                lengths[i] = {GetString(i).length(), i};
+            const std::size_t kept = 32;
+            std::partial_sort(lengths.begin(), lengths.begin() + kept, lengths.end(),
+                              [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (std::size_t i = 0; i < kept; ++i)
+                rows.push_back(lengths[i].second);
+        }
+        wxCoord widest = 0;
+        if (!rows.empty()) {
+            wxClientDC dc(const_cast<SlotListBox*>(this));
+            dc.SetFont(GetFont());
+            for (unsigned int row : rows) {
+                wxCoord width = 0;
+                dc.GetTextExtent(GetString(row), &width, nullptr);
+                widest = std::max(widest, width);
+            }
+        }
+        m_widest = widest;
+        m_widestFont = GetFont();
+        m_widestKnown = true;
+        return widest;
     }
 
     wxSize m_emptyBestSize;
     mutable bool m_measured = false;
     mutable wxSize m_bestSize;
     mutable wxFont m_measuredFont;
+    mutable bool m_widestKnown = false;
+    mutable wxCoord m_widest = 0;
+    mutable wxFont m_widestFont;
+    bool m_columnPending = false;
 };

@@ -33,7 +33,9 @@ wxBitmap DecodePng(const wxMemoryBuffer& png)
 
 } // namespace
 
-wxBitmap DecodeThumbnail(const wxString& base64Text)
+const char* const kThumbnailFailure = "Failed to load image.";
+
+wxBitmap DecodeThumbnailQuietly(const wxString& base64Text)
 {
     wxBitmap bitmap;
     try {
@@ -44,9 +46,13 @@ wxBitmap DecodeThumbnail(const wxString& base64Text)
     } catch (...) {
         bitmap = wxBitmap(); // out of memory for a huge text: undecodable too
     }
-    if (!bitmap.IsOk()) {
-        wxMessageBox("Failed to load image.", "Error", wxOK | wxICON_ERROR);
-        return wxBitmap();
-    }
+    return bitmap.IsOk() ? bitmap : wxBitmap();
+}
+
+wxBitmap DecodeThumbnail(const wxString& base64Text)
+{
+    wxBitmap bitmap = DecodeThumbnailQuietly(base64Text);
+    if (!bitmap.IsOk())
+        wxMessageBox(kThumbnailFailure, "Error", wxOK | wxICON_ERROR);
     return bitmap;
 }

@@ -8,3 +8,8 @@
 // header declares more than kMaxThumbnailSide pixels on a side (or none); the
 // size is checked before anything is decoded. Never throws.
 wxBitmap DecodeThumbnail(const wxString& base64Text);
+
+// The same without the box: an empty bitmap tells the caller to report
+// kThumbnailFailure its own way.
+extern const char* const kThumbnailFailure;
+wxBitmap DecodeThumbnailQuietly(const wxString& base64Text);

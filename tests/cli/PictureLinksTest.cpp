@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -11,18 +12,13 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
 #include "support/Fixtures.h"
-
-extern char** environ;
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -44,36 +40,10 @@ ToolRun Tool(const std::vector<std::string>& args, const ToolOptions& options = 
 }
 
 // Runs costume-tool as the user "nobody"; stdout and stderr go to `report`.
-int ToolAsNobody(const std::vector<std::string>& args, const fs::path& report)
+int ToolAsNobody(std::vector<std::string> args, const fs::path& report)
 {
-    std::vector<std::string> all = {"/usr/sbin/runuser", "-u", "nobody", "--", COSTUME_TOOL_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool CanRunAsNobody(uid_t& uid, gid_t& gid)
-{
-    const passwd* user = ::getpwnam("nobody");
-    if (::geteuid() != 0 || !user || ::access("/usr/sbin/runuser", X_OK) != 0)
-        return false;
-    uid = user->pw_uid;
-    gid = user->pw_gid;
-    return true;
+    args.insert(args.begin(), COSTUME_TOOL_PATH);
+    return RunProgram(args, report, {}, true);
 }
 
 // Every entry below a folder, links as "-> target", to see what changed.
@@ -172,8 +142,7 @@ TEST(CostumeToolLinks, NothingOutsideTheFolderIsEverWritten)
 
 TEST(CostumeToolImport, AFileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten)
 {
-    uid_t uid;
-    gid_t gid;
+    unsigned uid, gid;
     if (!CanRunAsNobody(uid, gid))
         GTEST_SKIP() << "needs root, runuser and the user nobody";
     TempDir dir;
@@ -197,8 +166,7 @@ TEST(CostumeToolImport, AFileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten)
 
 TEST(CostumeToolImport, KeepsTheOwnerOfTheSaveFile)
 {
-    uid_t uid;
-    gid_t gid;
+    unsigned uid, gid;
     if (!CanRunAsNobody(uid, gid))
         GTEST_SKIP() << "needs root, runuser and the user nobody";
     TempDir dir;
@@ -228,4 +196,111 @@ TEST(CostumeToolImport, KeepsTheOwnerOfTheSaveFile)
     const int status = ToolAsNobody({"import", save.string(), "Player000", picture.string()}, report);
     EXPECT_EQ(status, 0) << ReadAll(report);
     EXPECT_NE(ReadAll(report).find("but the file now belongs to nobody:"), std::string::npos) << ReadAll(report);
+}
+
+// DIR is looked up once: when another program renames it and puts a link to
+// somewhere else in its place during the run, every picture still lands in
+// the folder the run began with, and nothing outside changes.
+TEST(CostumeToolLinks, ExportAllKeepsToTheFolderItBeganWith)
+{
+    const std::string save = SaveFileText(InnerDocument({
+        {"Player000", CostumeRecord({{"characterKind", 2}}, true, QuadrantPngBase64(2, 2, kRed, kBlue, kRed, kBlue))},
+        {"Player001", CostumeRecord({{"characterKind", 2}}, true, QuadrantPngBase64(2, 2, kBlue, kRed, kRed, kBlue))},
+        {"Player002", CostumeRecord({{"characterKind", 2}}, true, QuadrantPngBase64(2, 2, kBlue, kBlue, kRed, kRed))},
+    }));
+    for (const bool force : {false, true}) {
+        for (const bool made : {false, true}) {
+            SCOPED_TRACE(std::string(force ? "--force" : "no --force") + (made ? ", folder made by the run" : ""));
+            TempDir dir;
+            const fs::path file = dir.Write("costume.sav", save);
+            const fs::path folder = dir.Path() / "pictures";
+            const fs::path moved = dir.Path() / "pictures.moved";
+            dir.Write("outside/Player001.png", "precious");
+            if (!made)
+                fs::create_directory(folder);
+            const auto outsideBefore = Snapshot(dir.Path() / "outside");
+            ToolOptions options;
+            int hooks = 0;
+            options.beforePlacingPicture = [&](const std::string&) {
+                if (++hooks == 1) {
+                    fs::rename(folder, moved);
+                    fs::create_directory_symlink(dir.Path() / "outside", folder);
+                }
+            };
+            std::vector<std::string> args = {"export-all"};
+            if (force)
+                args.push_back("--force");
+            args.insert(args.end(), {file.string(), folder.string()});
+            const ToolRun run = Tool(args, options);
+            EXPECT_EQ(run.status, kExitOk) << run.err;
+            EXPECT_EQ(hooks, 3);
+            EXPECT_EQ(Snapshot(dir.Path() / "outside"), outsideBefore);
+            std::vector<std::string> pictures;
+            for (const auto& entry : fs::directory_iterator(moved))
+                pictures.push_back(entry.path().filename().string());
+            std::sort(pictures.begin(), pictures.end());
+            EXPECT_EQ(pictures, (std::vector<std::string>{"Player000.png", "Player001.png", "Player002.png"}));
+        }
+    }
+}
+
+// Root's file in a folder like /tmp, which all may write: another user's
+// import is refused as a save there would be, and leaves nothing behind.
+TEST(CostumeToolImport, AStickyFolderThatRefusesTheReplaceGetsNoCopy)
+{
+    unsigned uid, gid;
+    if (!CanRunAsNobody(uid, gid))
+        GTEST_SKIP() << "needs root, runuser and the user nobody";
+    TempDir dir;
+    const fs::path save = dir.Write("shared/costume.sav", SaveText());
+    const fs::path picture = dir.Path() / "look.png";
+    ASSERT_EQ(Tool({"export", save.string(), "Player000", picture.string()}).status, kExitOk);
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::permissions(save.parent_path(), fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(save, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(picture, fs::perms::owner_read | fs::perms::others_read);
+    const auto before = Snapshot(save.parent_path());
+
+    const fs::path report = dir.Path() / "report";
+    const int status = ToolAsNobody({"import", save.string(), "Player000", picture.string()}, report);
+    EXPECT_EQ(status, kExitFailed) << ReadAll(report);
+    EXPECT_NE(ReadAll(report).find("lets only the file's owner (root) replace it"), std::string::npos)
+        << ReadAll(report);
+    EXPECT_EQ(Snapshot(save.parent_path()), before) << "no .bak, no temporary file, the file byte-identical";
+}
+
+// The game saves by renaming its file over costume.sav while an import runs:
+// at the import's check, while the safety copy is made, or in the last
+// instant before the replace. The game's file stays, the tool says why and
+// fails, and nothing is left behind.
+TEST(CostumeToolImport, AGameSaveDuringTheImportIsNeverReplaced)
+{
+    for (const char* at : {"open 2", "open 3", "replace", ""}) {
+        SCOPED_TRACE(*at ? at : "no game");
+        TempDir dir;
+        const fs::path save = dir.Write("game/costume.sav", SaveText());
+        const fs::path picture = dir.Path() / "look.png";
+        ASSERT_EQ(Tool({"export", save.string(), "Player000", picture.string()}).status, kExitOk);
+        const fs::path game = dir.Write("game-new", SaveText() + " ");
+        const fs::path report = dir.Path() / "report";
+        const int status = RunProgram({COSTUME_TOOL_PATH, "import", save.string(), "Player000", picture.string()},
+                                      report,
+                                      {std::string("LD_PRELOAD=") + FAULT_LIBRARY, "ASAN_OPTIONS=verify_asan_link_order=0",
+                                       "GAME_RENAME_FROM=" + game.string(), "GAME_RENAME_TO=" + save.string(),
+                                       std::string("GAME_RENAME_AT=") + at});
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(save.parent_path()))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        if (*at) {
+            EXPECT_EQ(status, kExitFailed) << ReadAll(report);
+            EXPECT_NE(ReadAll(report).find("changed on disk since it was read"), std::string::npos) << ReadAll(report);
+            EXPECT_EQ(ReadAll(save), SaveText() + " ");
+            EXPECT_EQ(left, std::vector<std::string>{"costume.sav"});
+        } else {
+            EXPECT_EQ(status, kExitOk) << ReadAll(report);
+            EXPECT_EQ(left, (std::vector<std::string>{"costume.sav", "costume.sav.bak"}));
+        }
+    }
 }

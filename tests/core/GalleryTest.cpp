@@ -307,8 +307,40 @@ TEST(SlotFilter, SearchTextHoldsNameKeysAndValuesFoldedOnePerLine)
     EXPECT_EQ(SlotSearchText("N", &scalar), "n");
     const json noParameters = json::object();
     EXPECT_EQ(SlotSearchText("N", &noParameters), "n");
-    // Non-ASCII bytes stay as they are.
-    EXPECT_EQ(FoldCase("\xC3\x84rmel ABC"), "\xC3\x84rmel abc");
+}
+
+TEST(SlotFilter, CaseIsFoldedForEveryLetterNotOnlyAscii)
+{
+    const struct
+    {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"\xC3\x84rmel ABC", "\xC3\xA4rmel abc"},             // Ärmel
+        {"\xC3\x89LODIE", "\xC3\xA9lodie"},                   // ÉLODIE
+        {"\xCE\xA3\xCE\xA9\xCF\x82", "\xCF\x83\xCF\x89\xCF\x83"}, // ΣΩς: final sigma too
+        {"\xD0\x96\xD0\xB0\xD1\x80", "\xD0\xB6\xD0\xB0\xD1\x80"},     // Жар
+        {"\xC3\x9F", "ss"},                                 // ß folds in full
+        {"\xE2\x84\xAA", "k"},                               // Kelvin sign
+        {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},               // Deseret, outside the BMP
+        {"\xE6\xBC\xA2\xE5\xAD\x97 12", "\xE6\xBC\xA2\xE5\xAD\x97 12"},     // no case: as it is
+        // Not UTF-8: each stray byte kept, the letters around it folded.
+        {"A\xFF\xC3" "B\xE2\x84", "a\xFF\xC3" "b\xE2\x84"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(FoldCase(test.text), test.folded) << test.text;
+
+    const json dictionary = {
+        {"\xC3\x89lodie", CostumeRecord({{"characterKind", 1}, {"hat", "\xC3\x84RMEL"}})},
+        {"Player001", CostumeRecord({{"characterKind", 1}})},
+    };
+    SlotFilterIndex index;
+    index.Build({"Player001", "\xC3\x89lodie"}, dictionary);
+    EXPECT_EQ(index.Matching("\xC3\xA9lodie"), std::vector<int>{1});
+    EXPECT_EQ(index.Matching("\xC3\x89LODIE"), std::vector<int>{1});
+    EXPECT_EQ(index.Matching("lodie"), std::vector<int>{1});
+    EXPECT_EQ(index.Matching("\xC3\xA4rmel"), std::vector<int>{1});
+    EXPECT_EQ(index.Matching("elodie"), std::vector<int>{});
 }
 
 TEST(SlotFilter, DeepParametersAreWalkedWithoutRecursion)

@@ -10,17 +10,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/files/SaveBackup.h"
 #include "core/files/TemporaryFile.h"
 #include "support/Fixtures.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -42,29 +38,6 @@ bool Nobody(uid_t& uid, gid_t& gid)
     uid = user->pw_uid;
     gid = user->pw_gid;
     return true;
-}
-
-// Runs a program as "nobody" (through runuser); returns its exit status and
-// what it wrote on stderr.
-int RunAsNobody(const std::vector<std::string>& command, const fs::path& report)
-{
-    std::vector<std::string> args = {"/usr/sbin/runuser", "-u", "nobody", "--"};
-    args.insert(args.end(), command.begin(), command.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void Age(const fs::path& path, std::chrono::seconds by)
@@ -104,9 +77,8 @@ TEST(SafeWriteKeeps, OwnerAndGroupOfTheFileAndItsCopy)
 
 TEST(SafeWriteKeeps, AnOwnerThatCannotBeKeptIsReported)
 {
-    uid_t uid;
-    gid_t gid;
-    if (::geteuid() != 0 || !Nobody(uid, gid) || ::access("/usr/sbin/runuser", X_OK) != 0)
+    unsigned uid, gid;
+    if (!CanRunAsNobody(uid, gid))
         GTEST_SKIP() << "needs root, runuser and the user nobody";
     TempDir dir;
     const fs::path target = dir.Write("costume.sav", "root's, writable by all");
@@ -116,7 +88,7 @@ TEST(SafeWriteKeeps, AnOwnerThatCannotBeKeptIsReported)
     fs::permissions(target, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
     fs::permissions(input, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-    const int status = RunAsNobody({SAFE_WRITE_TOOL, target.string(), input.string()}, report);
+    const int status = RunProgram({SAFE_WRITE_TOOL, target.string(), input.string()}, report, {}, true);
     ASSERT_EQ(status, 0) << ReadAll(report);
     EXPECT_EQ(ReadAll(target), "written by nobody");
     EXPECT_EQ(Status(target).st_uid, uid);
@@ -125,6 +97,41 @@ TEST(SafeWriteKeeps, AnOwnerThatCannotBeKeptIsReported)
                                    " (was root:" + root + ")"),
               std::string::npos)
         << ReadAll(report);
+}
+
+// In a sticky folder (like /tmp) another user may write root's file but not
+// replace it: the save is refused before anything is written, and no safety
+// copy stays behind.
+TEST(SafeWriteKeeps, ASaveTheStickyFolderRefusesLeavesNoCopy)
+{
+    unsigned uid, gid;
+    if (!CanRunAsNobody(uid, gid))
+        GTEST_SKIP() << "needs root, runuser and the user nobody";
+    for (const bool withCopy : {true, false}) {
+        SCOPED_TRACE(withCopy ? "with the safety copy" : "alone");
+        TempDir dir;
+        const fs::path folder = dir.Path() / "shared";
+        const fs::path target = dir.Write("shared/costume.sav", "root's, writable by all");
+        const fs::path input = dir.Write("new", "written by nobody");
+        const fs::path report = dir.Path() / "report";
+        fs::permissions(dir.Path(), fs::perms::all);
+        fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+        fs::permissions(input, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+        std::vector<std::string> args = {SAFE_WRITE_TOOL, target.string(), input.string()};
+        if (withCopy)
+            args.push_back("with-copy");
+        EXPECT_EQ(RunProgram(args, report, {}, true), 2) << ReadAll(report);
+        EXPECT_NE(ReadAll(report).find("lets only the file's owner (root) replace it"), std::string::npos)
+            << ReadAll(report);
+        EXPECT_EQ(ReadAll(target), "root's, writable by all");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"costume.sav"});
+    }
 }
 
 TEST(SafeWriteKeeps, LeftoversOfKilledSavesAreRemovedByTheNextSave)

@@ -4,22 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/editing/DocumentState.h"
 #include "core/editing/ReplaceConsent.h"
 #include "core/files/SaveBackup.h"
 #include "core/files/TemporaryFile.h"
 #include "support/Fixtures.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -76,30 +71,10 @@ TEST(SafeWriteStamp, AGameWriteRightAfterTheRenameIsAChangeAtTheNextSave)
         const fs::path game = dir.Write("input/game", Pattern(size, 'g'));
         const fs::path report = dir.Path() / "input/report";
 
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        env.push_back(std::string("LD_PRELOAD=") + FAULT_LIBRARY);
-        env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-        env.push_back("GAME_WRITE_AFTER_RENAME=" + game.string());
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> args = {SAFE_WRITE_TOOL, target.string(), ours.string()};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        ASSERT_EQ(posix_spawn(&pid, SAFE_WRITE_TOOL, &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(report);
+        const int status = RunProgram({SAFE_WRITE_TOOL, target.string(), ours.string()}, report,
+                                      {std::string("LD_PRELOAD=") + FAULT_LIBRARY, "ASAN_OPTIONS=verify_asan_link_order=0",
+                                       "GAME_WRITE_AFTER_RENAME=" + game.string()});
+        ASSERT_EQ(status, 0) << ReadAll(report);
         ASSERT_TRUE(ReadAll(target) == ReadAll(game)) << "the game's write did not happen";
 
         // What the writer said it wrote.
@@ -233,6 +208,71 @@ TEST(SafeWriteRace, ConsentAsksOnlyForAVersionNotYetAgreedTo)
     fs::remove(file);
     EXPECT_TRUE(consent.Check());
     EXPECT_EQ(asked, 4);
+}
+
+// The game saves by renaming its new file over costume.sav at the worst
+// moments: right after the editor's last check has opened the file, and in
+// the last instant before the editor's file takes its place. Its file must
+// survive every time, and the editor must ask (here the answer is No) rather
+// than replace it; with nothing in between, the save goes through unasked.
+// Also on a file system that cannot exchange two names.
+TEST(SafeWriteRace, AGameRenameAtTheMomentOfTheCheckIsNeverOverwritten)
+{
+    struct Case
+    {
+        const char* what;
+        const char* at; // GAME_RENAME_AT; empty: the game does not write
+        bool exchange;
+        bool withCopy;
+    };
+    const Case cases[] = {
+        {"while checking", "open 2", true, false},
+        {"right before the replace", "replace", true, false},
+        {"right before the replace, with the safety copy", "replace", true, true},
+        {"while checking, no exchange", "open 2", false, false},
+        {"right before the replace, no exchange", "replace", false, true},
+        {"no game", "", true, true},
+        {"no game, no exchange", "", false, true},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t size : {std::size_t(3000), std::size_t(3) << 20}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size) + " bytes");
+            TempDir dir;
+            const fs::path target = dir.Write("game/costume.sav", Pattern(size, 'o'));
+            const fs::path ours = dir.Write("input/ours", Pattern(size, 'e'));
+            const fs::path game = dir.Write("input/game", Pattern(size + 7, 'g'));
+            const fs::path report = dir.Path() / "input/report";
+            std::vector<std::string> env = {std::string("LD_PRELOAD=") + FAULT_LIBRARY,
+                                            "ASAN_OPTIONS=verify_asan_link_order=0",
+                                            "GAME_RENAME_FROM=" + game.string(), "GAME_RENAME_TO=" + target.string(),
+                                            std::string("GAME_RENAME_AT=") + c.at};
+            if (!c.exchange)
+                env.push_back("FAULT_CALL=exchange");
+            std::vector<std::string> args = {SAFE_WRITE_TOOL, target.string(), ours.string(), "guarded"};
+            if (c.withCopy)
+                args.push_back("with-copy");
+            const int status = RunProgram(args, report, env);
+            const std::string said = ReadAll(report);
+            if (*c.at) {
+                EXPECT_EQ(status, 2) << said;
+                EXPECT_NE(said.find("asked=1 cancelled=1"), std::string::npos) << said;
+                EXPECT_TRUE(ReadAll(target) == Pattern(size + 7, 'g')) << "the game's file was lost";
+            } else {
+                EXPECT_EQ(status, 0) << said;
+                EXPECT_NE(said.find("asked=0 cancelled=0"), std::string::npos) << said;
+                EXPECT_TRUE(ReadAll(target) == Pattern(size, 'e'));
+            }
+            // Nothing left beside it: no temporary file, no copy of a save that replaced nothing.
+            std::vector<std::string> left;
+            for (const auto& entry : fs::directory_iterator(target.parent_path()))
+                left.push_back(entry.path().filename().string());
+            std::sort(left.begin(), left.end());
+            std::vector<std::string> expected = {"costume.sav"};
+            if (!*c.at && c.withCopy)
+                expected.push_back("costume.sav.bak");
+            EXPECT_EQ(left, expected);
+        }
+    }
 }
 
 } // namespace

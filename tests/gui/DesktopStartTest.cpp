@@ -100,6 +100,29 @@ TEST_F(DesktopStartTest, WithoutProfileTheNewestSaveBelowHomeIsOpenedWithoutABox
                                      kPrefixUser + DefaultSaveFileSuffix('/'));
 }
 
+TEST_F(DesktopStartTest, ANewerBrokenSaveIsNamedAndTheNewestThatLoadsIsOpenedWithoutABox)
+{
+    wxUnsetEnv("USERPROFILE");
+    const fs::path steam = WriteSteamSave(".local/share/Steam", {{"steam", kRecord}});
+    fs::last_write_time(steam, fs::last_write_time(steam) - std::chrono::hours(24));
+    const std::string text = SaveFileText(InnerDocument({{"wine", kRecord}}));
+    const std::string wine = ".wine/drive_c/users/somebody" + DefaultSaveFileSuffix('/');
+    // The opened file's whole path is the document's; the line says where
+    // each save is.
+    m_dir.Write("home/" + wine, text.substr(0, text.size() - 10));
+    MakeFrame(); // any box would fail the test
+    const auto ui = Access();
+
+    EXPECT_EQ(ui.SlotNames(), std::vector<wxString>{"steam"});
+    EXPECT_EQ(ui.FilePath(), PathText(steam));
+    EXPECT_TRUE(ui.SaveEnabled());
+    EXPECT_TRUE(ui.Status().StartsWith("Opened the save in Steam prefix 4711 in ~/.local/share/Steam. The newer one "
+                                       "in Wine prefix ~/.wine, user somebody could not be read: Incorrect Data "
+                                       "Format: "))
+        << ui.Status();
+    EXPECT_FALSE(ui.HasChanges());
+}
+
 TEST_F(DesktopStartTest, NothingFoundShowsNoBoxButAHint)
 {
     wxUnsetEnv("USERPROFILE");
@@ -192,6 +215,35 @@ TEST_F(DesktopStartTest, OpenRecentNamesFilesReadably)
     const wxString paths[] = {outside, longPath, inHome};
     for (std::size_t i = 0; i < items.size(); ++i)
         EXPECT_EQ(items[i]->GetHelp(), paths[i]);
+}
+
+// The save opened at start-up joins Open Recent at once, but the settings
+// file is written only once the event loop runs, after the first screen;
+// a window closed before that still writes it.
+TEST_F(DesktopStartTest, TheStartFileIsRememberedOnceTheWindowIsUp)
+{
+    const fs::path settings = m_dir.Path() / "config/costume-editor/costume-editor.conf";
+    const auto remembered = [&] {
+        std::ifstream in(settings);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str().find("costume.sav") != std::string::npos;
+    };
+    WriteDefaultSave(SaveFileText(InnerDocument({{"profile", kRecord}})));
+    MakeFrame();
+    EXPECT_EQ(Access().RecentFiles().GetCount(), 1u);
+    EXPECT_FALSE(fs::exists(settings));
+    PumpEvents(50);
+    EXPECT_TRUE(remembered());
+
+    fs::remove(settings);
+    m_frame->Destroy();
+    m_frame = nullptr;
+    EXPECT_FALSE(fs::exists(settings));
+    MakeFrame();
+    delete m_frame; // before any event: the window's end writes it
+    m_frame = nullptr;
+    EXPECT_TRUE(remembered());
 }
 
 TEST_F(DesktopStartTest, BrokenSettingsAreIgnored)

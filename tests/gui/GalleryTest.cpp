@@ -326,3 +326,60 @@ TEST_F(GalleryTest, LargePicturesFillInOverSeveralPaintsAndBombsShowThePlacehold
 }
 
 } // namespace
+
+// Moving the cursor shows each slot and reports a broken one in the status
+// line, never in a box; Enter and a double click give the list's box.
+TEST_F(GalleryTest, BrowsingReportsBrokenSlotsInTheStatusLineAndChoosingInABox)
+{
+    const wxString recordError = "[json.exception.type_error.304] cannot use at() with string";
+    Start({{"1 good", Slot({{"characterKind", 1}}, OneColour({0, 0, 255, 255}))},
+           {"2 bad picture", Slot({{"characterKind", 1}}, "not base64!")},
+           {"3 bad record", "not a record"},
+           {"4 good", Slot({{"characterKind", 1}}, OneColour({0, 255, 0, 255}))}});
+    OpenGallery();
+    // Any box while browsing fails the test (the window tests' dialog hook).
+    ClickCell(0);
+    ASSERT_TRUE(Eventually([&] { return Selection() == 0; }));
+    struct Step
+    {
+        int key;
+        int row;
+        wxString status;
+    };
+    const Step steps[] = {
+        {WXK_RIGHT, 1, "Costume Slot Loaded: 2 bad picture - Failed to load image."},
+        {WXK_RIGHT, 2, "Error Loading Costume Slot: 3 bad record - " + recordError},
+        {WXK_RIGHT, 3, "Costume Slot Loaded: 4 good"},
+        {WXK_HOME, 0, "Costume Slot Loaded: 1 good"},
+        {WXK_END, 3, "Costume Slot Loaded: 4 good"},
+        {WXK_LEFT, 2, "Error Loading Costume Slot: 3 bad record - " + recordError},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.status);
+        Key(step.key);
+        EXPECT_TRUE(Eventually([&] { return Selection() == step.row && Access().Status() == step.status; }))
+            << Access().Status();
+        EXPECT_EQ(Access().ShownSlotKey(), Grid()->Keys().at(static_cast<std::size_t>(step.row)));
+    }
+    ASSERT_EQ(Selection(), 2);
+
+    // Enter on the broken record: the box choosing it in the list gives.
+    const auto pressEnter = [&] {
+        Key(WXK_RETURN);
+        PumpEvents(500);
+    };
+    wxTEST_DIALOG(pressEnter(), ExpectBox("Exception Caught", recordError));
+    EXPECT_EQ(Access().Status(), "Error Loading Costume Slot: 3 bad record");
+
+    // A double click on the broken picture: its box, once, then the Edit page.
+    const auto doubleClick = [&] {
+        ClickCell(1, true);
+        Eventually([&] { return !GalleryOpen(); });
+    };
+    wxTEST_DIALOG(doubleClick(), ExpectBox("Error", "Failed to load image."));
+    EXPECT_FALSE(GalleryOpen());
+    EXPECT_EQ(Access().ShownSlotKey(), "2 bad picture");
+
+    // The list itself still reports in a box.
+    wxTEST_DIALOG(Access().SelectSlot(2), ExpectBox("Exception Caught", recordError));
+}

@@ -15,6 +15,11 @@ struct FileStamp
     std::uintmax_t size = 0;
     std::int64_t modifiedNanoseconds = 0;
     std::uint64_t contentHash = 0;
+    // Which file it was (device and inode); zero when not known. A file put in
+    // place of another by rename is another file even with the same bytes and
+    // time, so two known identities must match as well.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 
     bool operator==(const FileStamp& other) const;
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
@@ -50,6 +55,10 @@ private:
 // that is not a regular file; reads the content through a small buffer.
 FileStamp TakeFileStamp(const std::filesystem::path& path);
 
+// Stamps the file open as `fd` (read from its current offset, which should be
+// the start): what a path named when it was opened, whatever it names now.
+FileStamp TakeFileStampOfOpenFile(int fd);
+
 struct stat;
-// The size and time half of a stamp, from the file's status.
+// The size, time and identity of a stamp, from the file's status.
 FileStamp StampFromStatus(const struct stat& info);

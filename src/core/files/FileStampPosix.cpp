@@ -15,6 +15,8 @@ FileStamp StampFromStatus(const struct stat& info)
     stamp.size = static_cast<std::uintmax_t>(info.st_size);
     stamp.modifiedNanoseconds =
         std::int64_t(info.st_mtim.tv_sec) * 1000000000 + std::int64_t(info.st_mtim.tv_nsec);
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
     return stamp;
 }
 
@@ -23,8 +25,13 @@ FileStamp TakeFileStamp(const std::filesystem::path& path)
     const FileDescriptor fd(OpenForReadingWithoutBlocking(path));
     if (fd.Get() < 0)
         return FileStamp{};
+    return TakeFileStampOfOpenFile(fd.Get());
+}
+
+FileStamp TakeFileStampOfOpenFile(int fd)
+{
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return FileStamp{};
 
     FileStamp stamp = StampFromStatus(info);
@@ -36,7 +43,7 @@ FileStamp TakeFileStamp(const std::filesystem::path& path)
     for (;;) {
         std::size_t filled = 0;
         while (filled < block.size()) {
-            const ssize_t got = ::read(fd.Get(), block.data() + filled, block.size() - filled);
+            const ssize_t got = ::read(fd, block.data() + filled, block.size() - filled);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {

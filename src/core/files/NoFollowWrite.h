@@ -7,9 +7,13 @@
 // not the file itself (costume-tool's pictures).
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/files/SafeFileWrite.h"
+
+class TemporaryFile;
 
 enum class AtName
 {
@@ -29,3 +33,33 @@ enum class AtName
 // why ("File exists" for CreateOnly when the name is taken).
 SafeWriteResult WriteFileAtName(const std::filesystem::path& path, std::string_view bytes, AtName mode,
                                 const SafeWriteOptions& options = {});
+
+// The same in two halves, for many files in one folder held open as
+// `folderFd` (nothing is looked up by the folder's path again): the first
+// writes and flushes the file under a temporary name and may run on any
+// thread; the second puts it in place. The folder itself is not flushed:
+// the caller flushes it once after the last file (FlushFolder).
+class PreparedFile
+{
+public:
+    // `mode`: the new file's permissions, NewFileMode() taken once by the
+    // caller (reading the umask is not safe while other threads do).
+    PreparedFile(int folderFd, std::string name, std::string_view bytes, unsigned mode);
+    ~PreparedFile();
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+
+    // Empty when the file is ready, else the reason it is not.
+    const std::string& Error() const { return m_error; }
+
+    // Puts the file at its name; the temporary file is gone afterwards
+    // whatever the outcome.
+    SafeWriteResult Place(AtName mode, const SafeWriteOptions& options = {});
+
+private:
+    int m_folderFd;
+    std::string m_name;
+    std::unique_ptr<TemporaryFile> m_temporary;
+    std::string m_error;
+    FileStamp m_stamp;
+};

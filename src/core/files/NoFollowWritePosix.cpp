@@ -40,14 +40,89 @@ bool PlaceWithoutReplacing(int folderFd, const std::string& temporary, const std
     error = errno;
     return false;
 }
+
+bool UsableName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
 } // namespace
+
+PreparedFile::PreparedFile(int folderFd, std::string name, std::string_view bytes, unsigned mode)
+    : m_folderFd(folderFd), m_name(std::move(name))
+{
+    if (!UsableName(m_name)) {
+        m_error = "No file name to write to";
+        return;
+    }
+    m_temporary = std::make_unique<TemporaryFile>(folderFd, fs::path(), m_name);
+    const int fd = m_temporary->Fd();
+    if (fd < 0) {
+        m_error = SystemError("Cannot create a file in the folder", m_temporary->Error());
+        m_temporary.reset();
+        return;
+    }
+    int error = 0;
+    const char* step = nullptr;
+    struct stat written {};
+    if (!WriteAll(fd, bytes, error))
+        step = "Cannot write the file";
+    else if (::fchmod(fd, mode) != 0)
+        error = errno, step = "Cannot set the file's permissions";
+    else if (::fsync(fd) != 0)
+        error = errno, step = "Cannot flush the file to disk";
+    else if (::fstat(fd, &written) != 0)
+        error = errno, step = "Cannot read the file's status";
+    if (!m_temporary->Close() && !step)
+        error = errno, step = "Cannot close the file";
+    if (step) {
+        m_error = SystemError(step, error);
+        m_temporary.reset();
+        return;
+    }
+    m_stamp = StampFromStatus(written);
+}
+
+PreparedFile::~PreparedFile() = default;
+
+SafeWriteResult PreparedFile::Place(AtName mode, const SafeWriteOptions& options)
+{
+    SafeWriteResult result;
+    if (!m_temporary) {
+        result.error = m_error.empty() ? "The file was already placed" : m_error;
+        return result;
+    }
+    // Whatever happens below, the temporary name goes with this object.
+    const std::unique_ptr<TemporaryFile> temporary = std::move(m_temporary);
+    if (options.beforeReplace && !options.beforeReplace()) {
+        result.cancelled = true;
+        return result;
+    }
+    int error = 0;
+    bool linked = false;
+    if (mode == AtName::CreateOnly) {
+        if (!PlaceWithoutReplacing(m_folderFd, temporary->Name(), m_name, linked, error)) {
+            result.error = SystemError("Cannot create the file", error);
+            return result;
+        }
+    } else if (::renameat(m_folderFd, temporary->Name().c_str(), m_folderFd, m_name.c_str()) != 0) {
+        result.error = SystemError("Cannot replace the file", errno);
+        return result;
+    }
+    // Renamed: nothing left to remove. Linked: the guard removes the temporary name.
+    if (!linked)
+        temporary->Keep();
+    result.replaced = true;
+    result.ok = true;
+    result.stamp = m_stamp;
+    return result;
+}
 
 SafeWriteResult WriteFileAtName(const fs::path& path, std::string_view bytes, AtName mode,
                                 const SafeWriteOptions& options)
 {
     SafeWriteResult result;
     const std::string name = path.filename().string();
-    if (name.empty() || name == "." || name == "..") {
+    if (!UsableName(name)) {
         result.error = "No file name to write to";
         return result;
     }
@@ -57,55 +132,21 @@ SafeWriteResult WriteFileAtName(const fs::path& path, std::string_view bytes, At
         result.error = SystemError("Cannot open the folder", errno);
         return result;
     }
-    TemporaryFile temporary(folderFd.Get(), folder, name);
-    if (temporary.Fd() < 0) {
-        result.error = SystemError("Cannot create a file in the folder", temporary.Error());
+    PreparedFile prepared(folderFd.Get(), name, bytes, NewFileMode());
+    if (!prepared.Error().empty()) {
+        result.error = prepared.Error();
         return result;
     }
-
-    int error = 0;
-    const char* step = nullptr;
-    struct stat written {};
-    if (!WriteAll(temporary.Fd(), bytes, error))
-        step = "Cannot write the file";
-    else if (::fchmod(temporary.Fd(), NewFileMode()) != 0)
-        error = errno, step = "Cannot set the file's permissions";
-    else if (::fsync(temporary.Fd()) != 0)
-        error = errno, step = "Cannot flush the file to disk";
-    else if (::fstat(temporary.Fd(), &written) != 0)
-        error = errno, step = "Cannot read the file's status";
-    if (!temporary.Close() && !step)
-        error = errno, step = "Cannot close the file";
-    if (!step && options.beforeReplace && !options.beforeReplace()) {
-        result.cancelled = true;
+    result = prepared.Place(mode, options);
+    if (!result.ok)
         return result;
-    }
-    bool linked = false;
-    if (!step) {
-        if (mode == AtName::CreateOnly) {
-            if (!PlaceWithoutReplacing(folderFd.Get(), temporary.Name(), name, linked, error))
-                step = "Cannot create the file";
-        } else if (::renameat(folderFd.Get(), temporary.Name().c_str(), folderFd.Get(), name.c_str()) != 0) {
-            error = errno, step = "Cannot replace the file";
-        }
-    }
-    if (step) {
-        result.error = SystemError(step, error);
-        return result;
-    }
-    // Renamed: nothing left to remove. Linked: the guard removes the temporary name.
-    if (!linked)
-        temporary.Keep();
-    result.replaced = true;
-    result.stamp = StampFromStatus(written);
 
     int dirError = 0;
     if (!FlushFolder(folderFd.Get(), dirError)) {
+        result.ok = false;
         result.error = SystemError("The file was written, but the folder could not be flushed to disk, so "
                                    "the new file may not be on disk yet",
                                    dirError);
-        return result;
     }
-    result.ok = true;
     return result;
 }

@@ -1,6 +1,7 @@
 #include "core/files/SafeFileWrite.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/files/CheckedReplace.h"
 #include "core/files/FileDescriptor.h"
 #include "core/files/TemporaryFile.h"
 
@@ -172,8 +174,11 @@ SafeWriteResult ReplaceSafely(const fs::path& real, const Keeping& keeping, cons
         result.ownerNotice.clear();
         return result;
     }
-    if (::rename(temporary.Path().c_str(), real.c_str()) != 0) {
-        result.error = SystemError("Cannot replace the file", errno);
+    std::string failure;
+    const ReplaceOutcome outcome = ReplaceChecked(folderFd.Get(), temporary.Name(), name, written, options, failure);
+    if (outcome != ReplaceOutcome::Replaced) {
+        result.cancelled = outcome == ReplaceOutcome::Cancelled;
+        result.error = failure;
         result.ownerNotice.clear();
         return result;
     }
@@ -193,6 +198,40 @@ SafeWriteResult ReplaceSafely(const fs::path& real, const Keeping& keeping, cons
     return result;
 }
 } // namespace
+
+namespace {
+// Whether this process holds CAP_FOWNER, which lets it replace anyone's file
+// in a sticky folder.
+bool MayActForAnyOwner()
+{
+    const FileDescriptor status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    char text[4096];
+    const ssize_t got = status.Get() < 0 ? -1 : ::read(status.Get(), text, sizeof text - 1);
+    if (got <= 0)
+        return ::geteuid() == 0;
+    text[got] = '\0';
+    const char* line = std::strstr(text, "\nCapEff:");
+    if (!line)
+        return ::geteuid() == 0;
+    const unsigned long long effective = std::strtoull(line + 8, nullptr, 16);
+    constexpr int kCapFowner = 3;
+    return (effective >> kCapFowner) & 1;
+}
+} // namespace
+
+std::string ReplaceRefusal(const fs::path& target)
+{
+    const fs::path real = ResolveTarget(target);
+    const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
+    struct stat file, dir;
+    if (::lstat(real.c_str(), &file) != 0 || ::stat(folder.c_str(), &dir) != 0)
+        return std::string();
+    const uid_t me = ::geteuid();
+    if (!(dir.st_mode & S_ISVTX) || file.st_uid == me || dir.st_uid == me || MayActForAnyOwner())
+        return std::string();
+    return "The folder lets only the file's owner (" + UserName(file.st_uid) +
+           ") replace it, and saving needs to replace it. The file was left unchanged.";
+}
 
 fs::path ResolveTarget(const fs::path& target)
 {
@@ -219,6 +258,11 @@ SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes, 
         if (!S_ISREG(existing.st_mode)) {
             SafeWriteResult result;
             result.error = "Not a regular file: " + real.string();
+            return result;
+        }
+        if (std::string refusal = ReplaceRefusal(real); !refusal.empty()) {
+            SafeWriteResult result;
+            result.error = std::move(refusal);
             return result;
         }
         keeping.mode = existing.st_mode & 07777;

@@ -22,6 +22,8 @@ std::filesystem::path SafetyCopyPath(const std::filesystem::path& target);
 // was before. A save that replaced nothing (failed, or declined by
 // `options.beforeReplace`) copies again next time, so the copy holds what the
 // first replacing save replaced: after the game wrote the file since it was
-// opened, the game's version.
+// opened, the game's version. Such a save removes the copy it made where no
+// copy was before, and one the folder will not let replace the file (see
+// ReplaceRefusal) makes none.
 SafeWriteResult SaveWithSafetyCopy(const std::filesystem::path& target, std::string_view text,
                                    bool& safetyCopyMade, const SafeWriteOptions& options = {});

@@ -1,20 +1,61 @@
 #include "core/gallery/SlotFilter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
+#include <utf8proc.h>
+
 namespace {
 
+// Appends one code point's case folding; false when utf8proc has none for it.
+bool AppendFoldedCodePoint(std::string& out, utf8proc_int32_t codePoint)
+{
+    // Full folding (per code point, no normalisation) is at most three.
+    utf8proc_int32_t folded[4];
+    int boundClass = 0;
+    const utf8proc_ssize_t count = utf8proc_decompose_char(codePoint, folded, 4, UTF8PROC_CASEFOLD, &boundClass);
+    if (count < 1 || count > 4)
+        return false;
+    for (utf8proc_ssize_t i = 0; i < count; ++i) {
+        utf8proc_uint8_t bytes[4];
+        out.append(reinterpret_cast<const char*>(bytes),
+                   static_cast<std::size_t>(utf8proc_encode_char(folded[i], bytes)));
+    }
+    return true;
+}
+
+// Unicode case folding of every code point, so "ÉLODIE" and "élodie" match.
+// ASCII, nearly all of a save's text, is folded in place without a call; a
+// byte that starts no valid UTF-8 character is kept as it is, in the slot's
+// text and in the typed one alike.
 void AppendFolded(std::string& out, std::string_view text)
 {
-    const std::size_t start = out.size();
-    out.append(text);
-    for (std::size_t i = start; i < out.size(); ++i) {
-        const char c = out[i];
-        if (c >= 'A' && c <= 'Z')
-            out[i] = static_cast<char>(c - 'A' + 'a');
+    out.reserve(out.size() + text.size());
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const std::size_t start = i;
+        while (i < size && bytes[i] < 0x80)
+            ++i;
+        const std::size_t asciiStart = out.size();
+        out.append(text.data() + start, i - start);
+        for (std::size_t j = asciiStart; j < out.size(); ++j)
+            if (out[j] >= 'A' && out[j] <= 'Z')
+                out[j] = static_cast<char>(out[j] - 'A' + 'a');
+        if (i == size)
+            break;
+        utf8proc_int32_t codePoint = 0;
+        const utf8proc_ssize_t length =
+            utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(std::min<std::size_t>(size - i, 4)), &codePoint);
+        if (length < 1 || !AppendFoldedCodePoint(out, codePoint)) {
+            out += text[i++];
+            continue;
+        }
+        i += static_cast<std::size_t>(length);
     }
 }
 

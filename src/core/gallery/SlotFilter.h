@@ -10,8 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-// Folds ASCII letters to lower case; every other byte stays as it is, so
-// UTF-8 text outside ASCII matches only as typed.
+// Unicode case folding of every code point (utf8proc's, without
+// normalisation), so "Élodie" and "éLODIE" fold alike. Bytes that are not
+// valid UTF-8 stay as they are.
 std::string FoldCase(std::string_view text);
 
 // What the filter looks through for one slot, case folded: its name, then

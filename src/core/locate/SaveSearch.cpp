@@ -1,11 +1,14 @@
 #include "core/locate/SaveSearch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <utility>
 
-#include "core/files/PathStatus.h"
+#include "core/files/FileBytes.h"
+#include "core/files/FolderLookup.h"
 #include "core/locate/SteamLibraryFolders.h"
 
 namespace fs = std::filesystem;
@@ -33,37 +36,93 @@ fs::path SaveBelow(fs::path user)
     return user;
 }
 
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Game ids first, the highest first; then other names in byte order.
+bool HigherIdFirst(const std::string& a, const std::string& b)
+{
+    const bool idA = AllDigits(a), idB = AllDigits(b);
+    if (idA != idB)
+        return idA;
+    if (!idA)
+        return a < b;
+    return a.size() != b.size() ? a.size() > b.size() : a > b;
+}
+
+// What the facts alone say against opening the file, or nothing.
+std::string ProblemOf(const fs::path& path, const PathFacts& facts)
+{
+    if (facts.size == 0)
+        return "the file is empty";
+    if (facts.size > kMaxFileBytes)
+        return "the file is " + ReadableSize(facts.size) + ", larger than the limit of " +
+               ReadableSize(kMaxFileBytes);
+    if (!MayRead(path))
+        return std::strerror(EACCES);
+    return {};
+}
+
 class Search
 {
 public:
-    void Consider(const fs::path& candidate)
+    // Never opens the file: a pipe or a device where the save should be is
+    // passed over without a read that could block.
+    void Consider(const fs::path& candidate, const PathFacts& facts)
     {
-        // Never opened: a pipe or a device where the save should be is
-        // passed over without a read that could block.
-        PathStatus info;
-        if (!StatusWithoutReading(candidate, info) || !info.regularFile)
+        if (facts.kind != PathFacts::Kind::Regular)
             return;
-        if (!m_seen.insert({info.device, info.file}).second)
+        if (!m_seen.insert({facts.device, facts.inode}).second)
             return;
-        m_found.push_back({candidate, info.modifiedNanoseconds});
+        m_found.push_back({candidate, facts.modifiedNanoseconds, ProblemOf(candidate, facts)});
     }
 
-    // One listing of <library>/steamapps/compatdata: each entry is a game's
-    // prefix, with a Windows user "steamuser".
-    void SearchLibrary(const fs::path& library)
+    // Lists <library>/steamapps/compatdata once (a library reached by two
+    // paths counts once): each entry is a game's prefix, with a Windows user
+    // "steamuser".
+    void AddLibrary(const fs::path& library)
     {
         const fs::path compatdata = library / "steamapps" / "compatdata";
-        PathStatus info;
-        if (!StatusWithoutReading(compatdata, info) || !info.folder)
+        const PathFacts facts = LookAt(compatdata);
+        if (facts.kind == PathFacts::Kind::Folder && m_libraries.insert({facts.device, facts.inode}).second)
+            m_compatdata.push_back(compatdata);
+    }
+
+    void SearchLibraries()
+    {
+        const fs::path belowPrefix = SaveBelow(fs::path("pfx") / "drive_c" / "users" / "steamuser");
+        std::size_t lookupsLeft = kMaxPrefixLookups;
+        for (std::size_t i = 0; i < m_compatdata.size(); ++i) {
+            const OpenFolder folder(m_compatdata[i]);
+            std::vector<std::string> names = folder.FolderNames(kMaxCompatibilityPrefixes);
+            std::sort(names.begin(), names.end(), HigherIdFirst);
+            const std::size_t share = lookupsLeft / (m_compatdata.size() - i);
+            if (names.size() > share)
+                names.resize(share);
+            lookupsLeft -= names.size();
+            for (const std::string& name : names)
+                Consider(m_compatdata[i] / name / belowPrefix, folder.LookAt(fs::path(name) / belowPrefix));
+        }
+    }
+
+    // Every user folder of a Wine prefix, `first` before the others.
+    void SearchWinePrefix(const fs::path& prefix, const std::string& first)
+    {
+        const fs::path users = prefix / "drive_c" / "users";
+        const OpenFolder folder(users);
+        if (!folder.IsOpen())
             return;
-        if (!m_libraries.insert({info.device, info.file}).second)
+        const PathFacts facts = folder.Facts();
+        if (!m_winePrefixes.insert({facts.device, facts.inode}).second)
             return;
-        std::vector<std::string> names = FolderNames(compatdata, kMaxCompatibilityPrefixes);
-        // Listing order is the file system's; sorted, ties between equally old
-        // saves always go the same way.
-        std::sort(names.begin(), names.end());
+        std::vector<std::string> names = folder.FolderNames(kMaxWineUsers);
+        std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+            return (a == first) != (b == first) ? a == first : a < b;
+        });
         for (const std::string& name : names)
-            Consider(SaveBelow(compatdata / name / "pfx" / "drive_c" / "users" / "steamuser"));
+            Consider(SaveBelow(users / name), folder.LookAt(SaveBelow(name)));
     }
 
     std::vector<FoundSave> Result()
@@ -74,9 +133,12 @@ public:
     }
 
 private:
+    using Identity = std::pair<std::uint64_t, std::uint64_t>;
     std::vector<FoundSave> m_found;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> m_seen;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> m_libraries;
+    std::set<Identity> m_seen;
+    std::set<Identity> m_libraries;
+    std::set<Identity> m_winePrefixes;
+    std::vector<fs::path> m_compatdata;
 };
 
 } // namespace
@@ -107,20 +169,18 @@ std::vector<FoundSave> FindSaveFiles(const HomeEnvironment& environment)
 {
     Search search;
     for (const fs::path& root : SteamRoots(environment)) {
-        search.SearchLibrary(root);
+        search.AddLibrary(root);
         for (const fs::path& library : ReadSteamLibraryFolders(root))
-            search.SearchLibrary(library);
+            search.AddLibrary(library);
     }
+    search.SearchLibraries();
 
-    fs::path winePrefix;
+    // The prefix WINEPREFIX names is not always the one the game was
+    // installed in: the default one is searched as well.
     if (IsAbsolute(environment.winePrefix))
-        winePrefix = fs::u8path(environment.winePrefix);
-    else if (IsAbsolute(environment.home))
-        winePrefix = fs::u8path(environment.home) / ".wine";
-    const std::string& user = environment.user;
-    if (!winePrefix.empty() && !user.empty() && user != "." && user != ".." &&
-        user.find('/') == std::string::npos)
-        search.Consider(SaveBelow(winePrefix / "drive_c" / "users" / fs::u8path(user)));
+        search.SearchWinePrefix(fs::u8path(environment.winePrefix), environment.user);
+    if (IsAbsolute(environment.home))
+        search.SearchWinePrefix(fs::u8path(environment.home) / ".wine", environment.user);
     return search.Result();
 }
 

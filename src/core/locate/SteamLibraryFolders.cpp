@@ -115,7 +115,7 @@ void Keep(const std::string& path, std::vector<std::string>& paths)
 
 } // namespace
 
-std::optional<std::vector<std::string>> ParseLibraryFolderPaths(const std::string& text)
+std::vector<std::string> ParseLibraryFolderPaths(const std::string& text)
 {
     Tokenizer tokens(text);
     std::vector<std::string> paths;
@@ -126,27 +126,25 @@ std::optional<std::vector<std::string>> ParseLibraryFolderPaths(const std::strin
             break;
         if (key.kind == TokenKind::Close) {
             if (depth == 0)
-                return std::nullopt;
+                break;
             --depth;
             continue;
         }
         if (key.kind != TokenKind::String)
-            return std::nullopt;
+            break;
         Token value = tokens.Next();
         if (value.kind == TokenKind::Open) {
             if (++depth > kMaxDepth)
-                return std::nullopt;
+                break;
             continue;
         }
         if (value.kind != TokenKind::String)
-            return std::nullopt;
+            break;
         if (depth >= 1 && EqualsIgnoringCase(key.text, "path"))
             Keep(value.text, paths);
         else if (depth == 1 && AllDigits(key.text))
             Keep(value.text, paths);
     }
-    if (depth != 0)
-        return std::nullopt;
     return paths;
 }
 
@@ -156,8 +154,7 @@ std::vector<std::filesystem::path> ReadSteamLibraryFolders(const std::filesystem
     if (!ReadFileBytes(steamRoot / "steamapps" / "libraryfolders.vdf", text, nullptr, kMaxLibraryFoldersBytes))
         return {};
     std::vector<std::filesystem::path> folders;
-    if (const auto paths = ParseLibraryFolderPaths(text))
-        for (const std::string& path : *paths)
-            folders.push_back(std::filesystem::u8path(path));
+    for (const std::string& path : ParseLibraryFolderPaths(text))
+        folders.push_back(std::filesystem::u8path(path));
     return folders;
 }
