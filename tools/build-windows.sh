@@ -107,6 +107,26 @@ if [ ! -f "$deps/.complete" ]; then
   trap - EXIT
 fi
 
+# utf8proc (case folding for the Gallery's filter) has a folder of its own,
+# so that adding it left the libraries above, and wxMSW built against them,
+# in the cache.
+utf8proc_recipe="gcc=$compiler_version utf8proc=$(source_version utf8proc) recipe=1"
+utf8proc=$cache/mingw-utf8proc-$(echo "$utf8proc_recipe" | short_hash)
+if [ ! -f "$utf8proc/.complete" ]; then
+  echo "Building utf8proc for Windows into $utf8proc"
+  rm -rf "$utf8proc" && mkdir -p "$utf8proc"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  src=$(debian_source utf8proc)
+  cmake -S "$src" -B "$work/utf8proc" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$utf8proc" -DBUILD_SHARED_LIBS=OFF >/dev/null
+  cmake --build "$work/utf8proc" -j"$jobs" >/dev/null
+  cmake --install "$work/utf8proc" >/dev/null
+  echo "$utf8proc_recipe" > "$utf8proc/.complete"
+  rm -rf "$work"
+  trap - EXIT
+fi
+
 # --- wxMSW: the long one. Only what the editor uses: wxBase and wxCore with
 # their usual controls; no HTML, XML, AUI, media, web or OpenGL parts.
 wx_options=(--host=$host --with-msw --disable-shared --enable-unicode
@@ -144,7 +164,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-windows "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DCOSTUME_MINGW_PREFIXES="$deps;$wx" \
+  -DCOSTUME_MINGW_PREFIXES="$deps;$utf8proc;$wx" \
   -DZLIB_LIBRARY=/usr/$host/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$host/include \
   -DwxWidgets_CONFIG_EXECUTABLE="$wx/bin/wx-config" \
   -DCOSTUME_WITH_GUI=$build_gui -DCOSTUME_BUILD_TESTS=$tests >/dev/null

@@ -76,6 +76,16 @@ SafeWriteResult ReplaceSafely(const fs::path& real, Placing placing, bool replac
         return result;
     }
     const std::wstring target = SystemPath(real);
+    // ReplaceFileW has no exchange (Linux trades the two files in one step
+    // and then checks the one swapped out), so the file at the name is
+    // stamped right before ReplaceFileW: a change in the moment between the
+    // check and the replace is not seen.
+    while (options.mayReplace && !options.mayReplace(TakeFileStamp(real))) {
+        if (!options.askAgain || !options.askAgain()) {
+            result.cancelled = true;
+            return result;
+        }
+    }
     const DWORD existing = ::GetFileAttributesW(target.c_str());
     bool placed;
     if (placing == Placing::KeepTarget && existing != INVALID_FILE_ATTRIBUTES) {
@@ -174,4 +184,15 @@ SafeWriteResult CopyFileSafely(const fs::path& source, const fs::path& destinati
                                  }
                              }
                          });
+}
+
+std::string ReplaceRefusal(const fs::path& target)
+{
+    // Windows has no sticky folders; what refuses a replace there is the
+    // read-only attribute.
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(target).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (attributes & FILE_ATTRIBUTE_READONLY))
+        return SystemError("Cannot replace the file", ERROR_ACCESS_DENIED) + " (it is read-only)";
+    return {};
 }

@@ -1,5 +1,8 @@
 #include "core/files/TemporaryFile.h"
 
+#include <io.h>
+
+#include <cerrno>
 #include <random>
 
 #include "core/files/WindowsCalls.h"
@@ -96,4 +99,64 @@ int RemoveStaleTemporariesIn(const std::filesystem::path& folder, const std::str
     } while (::FindNextFileW(listing, &entry));
     ::FindClose(listing);
     return removed;
+}
+
+// The descriptor form the shared writers use: the folder is a C runtime
+// descriptor owning a folder handle (HeldFolder), the file one owning the
+// temporary file's handle.
+TemporaryFile::TemporaryFile(int folderFd, const std::filesystem::path& folder, const std::string& targetName)
+    : m_folderFd(folderFd), m_folder(folder)
+{
+    if (m_folder.empty()) {
+        m_folder = SystemPathOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(folderFd)));
+        if (m_folder.empty()) {
+            m_error = ErrnoFromError(::GetLastError());
+            return;
+        }
+    }
+    WindowsTemporary file(m_folder, targetName);
+    if (!file.Valid()) {
+        m_error = ErrnoFromError(file.Error());
+        return;
+    }
+    // The handle moves to a descriptor; the name is removed here from now on.
+    HANDLE duplicate = INVALID_HANDLE_VALUE;
+    if (!::DuplicateHandle(::GetCurrentProcess(), file.File(), ::GetCurrentProcess(), &duplicate, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+        m_error = ErrnoFromError(::GetLastError());
+        return;
+    }
+    m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(duplicate), 0);
+    if (m_fd < 0) {
+        ::CloseHandle(duplicate);
+        m_error = EMFILE;
+        return;
+    }
+    m_name = std::filesystem::path(file.SystemName()).filename().u8string();
+    file.Keep();
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (m_fd >= 0)
+        ::_close(m_fd);
+    if (!m_kept && !m_name.empty())
+        ::DeleteFileW(SystemPath(Path()).c_str());
+}
+
+bool TemporaryFile::Close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd < 0 || ::_close(fd) == 0;
+}
+
+void TemporaryFile::Keep()
+{
+    m_kept = true;
+}
+
+unsigned NewFileMode()
+{
+    return 0666;
 }

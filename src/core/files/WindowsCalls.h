@@ -88,3 +88,10 @@ private:
 // no live writer holds. Returns how many went.
 int RemoveStaleTemporariesIn(const std::filesystem::path& folder, const std::string& targetName,
                              std::int64_t olderThanSeconds);
+
+// The path of the file or folder open as `handle` (links resolved), in the
+// "\\?\" form; empty with the error in GetLastError() when it cannot be had.
+std::wstring SystemPathOfHandle(HANDLE handle);
+
+// The nearest errno for a Windows error, for callers that word errnos.
+int ErrnoFromError(DWORD error);

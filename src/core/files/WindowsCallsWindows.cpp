@@ -1,5 +1,6 @@
 #include "core/files/WindowsCalls.h"
 
+#include <cerrno>
 #include <algorithm>
 
 std::wstring WideFromUtf8(std::string_view text)
@@ -109,4 +110,43 @@ bool WriteAllTo(HANDLE file, std::string_view bytes, DWORD& error)
         bytes.remove_prefix(written);
     }
     return true;
+}
+
+std::wstring SystemPathOfHandle(HANDLE handle)
+{
+    std::wstring path(512, L'\0');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                          FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
+    return {};
+}
+
+int ErrnoFromError(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_DISK_FULL:
+        return ENOSPC;
+    default:
+        return EIO;
+    }
 }
