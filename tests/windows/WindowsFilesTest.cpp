@@ -13,9 +13,12 @@
 
 #include "core/files/FileBytes.h"
 #include "core/files/FileStamp.h"
+#include "core/files/FolderLookup.h"
+#include "core/files/HeldFolder.h"
 #include "core/files/NoFollowWrite.h"
 #include "core/files/SafeFileWrite.h"
 #include "core/files/SaveBackup.h"
+#include "core/files/TemporaryFile.h"
 #include "core/files/WriteAccess.h"
 #include "support/Fixtures.h"
 #include "windows/WindowsProcess.h"
@@ -225,4 +228,98 @@ TEST(WindowsFiles, AReparsePointPlantedAtThePictureNameIsNeverFollowed)
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_EQ(RawBytes(elsewhere), "not yours");
     EXPECT_EQ(RawBytes(planted), "picture");
+}
+
+TEST(WindowsFiles, TheFileAboutToBeReplacedIsCheckedAndAskedAboutAgain)
+{
+    TempDir dir;
+    const fs::path save = dir.Write("costume.sav", "old");
+    const FileStamp before = TakeFileStamp(save);
+    ASSERT_TRUE(before.present);
+    EXPECT_NE(before.inode, 0u);
+
+    int checks = 0, asks = 0;
+    SafeWriteOptions options;
+    options.mayReplace = [&](const FileStamp& replaced) {
+        EXPECT_EQ(replaced, before);
+        return ++checks > 1;
+    };
+    // Refused with nobody to ask: cancelled, the file and the folder as they were.
+    SafeWriteOptions refusing = options;
+    SafeWriteResult result = WriteFileSafely(save, "new", refusing);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.replaced);
+    EXPECT_EQ(RawBytes(save), "old");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"costume.sav"});
+
+    // Refused, then the user agrees: checked once more and saved.
+    checks = 0;
+    options.askAgain = [&] { return ++asks == 1; };
+    result = WriteFileSafely(save, "new", options);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(RawBytes(save), "new");
+}
+
+TEST(WindowsFiles, AReadOnlySaveLeavesNoSafetyCopy)
+{
+    TempDir dir;
+    const fs::path save = dir.Write("costume.sav", "old");
+    ASSERT_TRUE(::SetFileAttributesW(Extended(save).c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_NE(ReplaceRefusal(save), "");
+    bool copyMade = false;
+    const SafeWriteResult result = SaveWithSafetyCopy(save, "new", copyMade);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(copyMade);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"costume.sav"});
+    ::SetFileAttributesW(Extended(save).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReplaceRefusal(save), "");
+}
+
+TEST(WindowsFiles, PicturesGoIntoTheHeldFolderWhichCannotBeRenamedMeanwhile)
+{
+    TempDir dir;
+    const fs::path folder = dir.Path() / "pictures";
+    HeldFolder held;
+    EXPECT_EQ(held.Open(folder), HeldFolder::Status::Missing);
+    ASSERT_EQ(held.Create(folder), HeldFolder::Status::Open);
+    EXPECT_FALSE(held.Occupied("slot.png"));
+    PreparedFile file(held.Fd(), "slot.png", "picture", NewFileMode());
+    ASSERT_EQ(file.Error(), "");
+    // Held without delete sharing: the folder keeps its name.
+    EXPECT_FALSE(::MoveFileExW(Extended(folder).c_str(), Extended(dir.Path() / "moved").c_str(), 0));
+    EXPECT_TRUE(file.Place(AtName::CreateOnly).ok);
+    EXPECT_TRUE(held.Occupied("slot.png"));
+    EXPECT_EQ(RawBytes(folder / "slot.png"), "picture");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"slot.png"});
+    PreparedFile again(held.Fd(), "slot.png", "other", NewFileMode());
+    EXPECT_FALSE(again.Place(AtName::CreateOnly).ok);
+    EXPECT_EQ(RawBytes(folder / "slot.png"), "picture");
+
+    HeldFolder notAFolder;
+    EXPECT_EQ(notAFolder.Open(folder / "slot.png"), HeldFolder::Status::NotAFolder);
+}
+
+TEST(WindowsFiles, FolderLookupsListFoldersAndTellFilesApart)
+{
+    TempDir dir;
+    dir.Write("plain.txt", "12345");
+    fs::create_directory(dir.Path() / "1234");
+    fs::create_directory(dir.Path() / fs::u8path(u8"Ünïcode"));
+    const OpenFolder folder(dir.Path());
+    ASSERT_TRUE(folder.IsOpen());
+    std::vector<std::string> names = folder.FolderNames(10);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"1234", u8"Ünïcode"}));
+    EXPECT_EQ(folder.FolderNames(1).size(), 1u);
+    const PathFacts plain = folder.LookAt("plain.txt");
+    EXPECT_EQ(plain.kind, PathFacts::Kind::Regular);
+    EXPECT_EQ(plain.size, 5u);
+    EXPECT_EQ(plain.inode, LookAt(dir.Path() / "plain.txt").inode);
+    EXPECT_TRUE(MayRead(dir.Path() / "plain.txt"));
+    EXPECT_EQ(folder.LookAt("1234").kind, PathFacts::Kind::Folder);
+    EXPECT_EQ(folder.LookAt("missing").kind, PathFacts::Kind::Missing);
+    EXPECT_EQ(folder.Facts().kind, PathFacts::Kind::Folder);
+    EXPECT_FALSE(OpenFolder(dir.Path() / "plain.txt").IsOpen());
 }
