@@ -7,37 +7,89 @@
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
 
-std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& path, std::string& why)
+std::string LoadProblem::OneLine() const
 {
-    why.clear();
+    if (step == Step::Read || refusal.empty())
+        return error;
+    if (error.empty())
+        return refusal;
+    return CutForDisplay(refusal + ": " + error);
+}
+
+namespace {
+
+std::string ReasonOf(const std::exception_ptr& fault)
+{
+    try {
+        std::rethrow_exception(fault);
+    } catch (const std::exception& error) {
+        return CutForDisplay(error.what());
+    } catch (...) {
+        return "an unknown error";
+    }
+}
+
+} // namespace
+
+std::optional<LoadedCostumeSave> LoadCostumeSaveText(std::string&& text, LoadProblem& problem)
+{
+    problem = LoadProblem();
+    problem.step = LoadProblem::Step::Parse;
     try {
         LoadedCostumeSave save;
-        std::string text;
-        if (!ReadFileBytes(path, text, &why, kMaxFileBytes, &save.stamp)) {
-            why = CutForDisplay(why);
-            return std::nullopt;
-        }
         nlohmann::json outer;
-        std::string parserSays;
         try {
             outer = ParseJsonText(std::move(text));
-        } catch (const std::exception& error) {
+        } catch (...) {
             // Refused below as not being the outer document; the parser's
-            // reason follows.
-            parserSays = error.what();
+            // reason goes first.
+            problem.error = ReasonOf(std::current_exception());
             outer = nullptr;
         }
         if (const auto refusal = FindRefusal(outer)) {
-            why = CutForDisplay(parserSays.empty() ? *refusal : *refusal + ": " + parserSays);
+            if (problem.error.empty())
+                problem.step = LoadProblem::Step::Refuse;
+            problem.refusal = CutForDisplay(*refusal);
             return std::nullopt;
         }
+        problem.step = LoadProblem::Step::Decode;
         save.data = DecodeCostumeSaveData(std::move(outer));
         save.slotNames = SlotNames(save.data.dictionary);
         return save;
-    } catch (const std::exception& error) {
-        why = CutForDisplay(error.what());
     } catch (...) {
-        why = "an unknown error";
+        problem.error = ReasonOf(std::current_exception());
     }
     return std::nullopt;
+}
+
+std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& path, LoadProblem& problem)
+{
+    problem = LoadProblem();
+    try {
+        std::string text, why;
+        FileStamp stamp;
+        if (!ReadFileBytes(path, text, &why, kMaxFileBytes, &stamp)) {
+            // A file that cannot be read is refused like one that is not
+            // JSON, with the reader's reason first.
+            problem.step = LoadProblem::Step::Read;
+            problem.error = CutForDisplay(why);
+            problem.refusal = CutForDisplay(FindRefusal(nlohmann::json()).value_or(kIncorrectDataFormat));
+            return std::nullopt;
+        }
+        auto save = LoadCostumeSaveText(std::move(text), problem);
+        if (save)
+            save->stamp = stamp;
+        return save;
+    } catch (...) {
+        problem.error = ReasonOf(std::current_exception());
+    }
+    return std::nullopt;
+}
+
+std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& path, std::string& why)
+{
+    LoadProblem problem;
+    auto save = LoadCostumeSave(path, problem);
+    why = save ? std::string() : problem.OneLine();
+    return save;
 }
