@@ -128,7 +128,10 @@ if [ ! -f "$utf8proc/.complete" ]; then
 fi
 
 # --- wxMSW: the long one. Only what the editor uses: wxBase and wxCore with
-# their usual controls; no HTML, XML, AUI, media, web or OpenGL parts.
+# the controls the window has (lists, trees, notebooks, text fields, menus,
+# file dialogs, drag and drop, the file history); no HTML, XML, AUI, media,
+# web, printing, OpenGL or the larger generic controls. Each part left out
+# saves compiling it and some of configure's checks.
 wx_options=(--host=$host --with-msw --disable-shared --enable-unicode
   --with-zlib=sys --with-libpng=sys --with-regex=builtin
   --without-libjpeg --without-libtiff --without-expat --without-liblzma --without-opengl
@@ -137,22 +140,39 @@ wx_options=(--host=$host --with-msw --disable-shared --enable-unicode
   --disable-mediactrl --disable-sound --disable-joystick --disable-debugreport
   --disable-sockets --disable-protocols --disable-url --disable-fs_inet --disable-webrequest
   --disable-secretstore --disable-ipc --disable-help --disable-mshtmlhelp --disable-svg
-  --disable-debug_info --disable-precomp-headers)
+  --disable-grid --disable-dataviewctrl --disable-treelist --disable-headerctrl
+  --disable-calendar --disable-datepick --disable-timepick --disable-animatectrl
+  --disable-wizarddlg --disable-printarch --disable-postscript --disable-mdi
+  --disable-richtooltip --disable-hyperlink --disable-splash --disable-tipwindow --disable-tipdlg
+  --disable-addremovectrl --disable-bannerwindow --disable-commandlinkbutton --disable-collpane
+  --disable-searchctrl --disable-odcombobox --disable-bmpcombobox --disable-choicebook
+  --disable-listbook --disable-toolbook --disable-treebook --disable-fswatcher
+  --disable-dialupman --disable-infobar --disable-notifmsg
+  --disable-gif --disable-pcx --disable-iff --disable-pnm --disable-tga
+  --disable-dependency-tracking --disable-debug_info --disable-precomp-headers)
 wx_recipe="gcc=$compiler_version wx=$(source_version wxwidgets3.2) deps=$(basename "$deps") ${wx_options[*]} recipe=1"
 wx=$cache/mingw-wx-$(echo "$wx_recipe" | short_hash)
 build_gui=OFF
 if [ "$gui" = on ] && [ ! -f "$wx/.complete" ]; then
-  echo "Building wxWidgets for Windows into $wx (long: tens of minutes)"
-  started=$(date +%s)
+  echo "Building wxWidgets for Windows into $wx (long: tens of minutes; times in $wx.log)"
   src=$(debian_source wxwidgets3.2)
-  rm -rf "$wx" "$wx.build" && mkdir -p "$wx.build"
-  # At the lowest priority but one: the machine may be shared.
-  (cd "$wx.build" && nice -n 15 "$src/configure" -q --prefix="$wx" "${wx_options[@]}" \
-     CPPFLAGS="-I$deps/include" LDFLAGS="-L$deps/lib" PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig" >/dev/null \
-     && nice -n 15 make -s -j"$jobs" >/dev/null && make -s install >/dev/null)
+  rm -rf "$wx" "$wx.build" "$wx.log" && mkdir -p "$wx.build"
+  # Below normal priority: the machine may be shared. `times` gives the CPU
+  # time of configure and make (children's user and system time).
+  (cd "$wx.build"
+   started=$(date +%s)
+   nice -n 5 "$src/configure" -q --prefix="$wx" "${wx_options[@]}" \
+     CPPFLAGS="-I$deps/include" LDFLAGS="-L$deps/lib" PKG_CONFIG_LIBDIR="$deps/lib/pkgconfig" >/dev/null
+   configured=$(date +%s)
+   echo "configure: $((configured - started)) s wall" >> "$wx.log"
+   nice -n 5 make -s -j"$jobs" >/dev/null
+   make -s install >/dev/null
+   echo "make: $(( $(date +%s) - configured )) s wall" >> "$wx.log"
+   echo "CPU (user system of configure and make):" >> "$wx.log"
+   times | tail -1 >> "$wx.log")
   echo "$wx_recipe" > "$wx/.complete"
   rm -rf "$wx.build"
-  echo "wxWidgets for Windows built in $(( $(date +%s) - started )) s"
+  cat "$wx.log"
 fi
 if [ "$gui" != off ] && [ -f "$wx/.complete" ]; then
   build_gui=ON
