@@ -30,8 +30,8 @@ if [ "${1:-}" = windows ]; then
     libz-mingw-w64-dev wine wine64 dpkg-dev cmake make googletest ccache
     # The editor's icon (.ico) from its PNG pictures; the zip for players.
     icoutils zip
-    # The editor's smoke test under Wine.
-    xvfb xauth xdotool
+    # The editor's smoke test under Wine (and its screenshot).
+    xvfb xauth xdotool imagemagick
   )
   # apt-get source needs a deb-src line: the same archives as the binaries.
   if ! grep -rqs '^Types: deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
