@@ -130,7 +130,9 @@ fi
 # --- wxMSW: the long one. Only what the editor uses: wxBase and wxCore with
 # the controls the window has (lists, trees, notebooks, text fields, menus,
 # file dialogs, drag and drop, the file history); no HTML, XML, AUI, media,
-# web, printing, OpenGL or the larger generic controls. Each part left out
+# web, printing, OpenGL or the larger generic controls (the collapsible pane
+# stays: the generic rich message dialog needs it, though configure does not
+# say so). Each part left out
 # saves compiling it and some of configure's checks.
 wx_options=(--host=$host --with-msw --disable-shared --enable-unicode
   --with-zlib=sys --with-libpng=sys --with-regex=builtin
@@ -144,7 +146,7 @@ wx_options=(--host=$host --with-msw --disable-shared --enable-unicode
   --disable-calendar --disable-datepick --disable-timepick --disable-animatectrl
   --disable-wizarddlg --disable-printarch --disable-postscript --disable-mdi
   --disable-richtooltip --disable-hyperlink --disable-splash --disable-tipwindow --disable-tipdlg
-  --disable-addremovectrl --disable-bannerwindow --disable-commandlinkbutton --disable-collpane
+  --disable-addremovectrl --disable-bannerwindow --disable-commandlinkbutton
   --disable-searchctrl --disable-odcombobox --disable-bmpcombobox --disable-choicebook
   --disable-listbook --disable-toolbook --disable-treebook --disable-fswatcher
   --disable-dialupman --disable-infobar --disable-notifmsg
