@@ -132,8 +132,8 @@ fi
 # file dialogs, drag and drop, the file history); no HTML, XML, AUI, media,
 # web, printing, OpenGL or the larger generic controls (the collapsible pane
 # stays: the generic rich message dialog needs it, though configure does not
-# say so). Each part left out
-# saves compiling it and some of configure's checks.
+# say so). Each part left out saves compiling it and some of configure's
+# checks.
 wx_options=(--host=$host --with-msw --disable-shared --enable-unicode
   --with-zlib=sys --with-libpng=sys --with-regex=builtin
   --without-libjpeg --without-libtiff --without-expat --without-liblzma --without-opengl
