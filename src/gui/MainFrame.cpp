@@ -17,6 +17,7 @@
 #include "gui/PaintPanel.h"
 #include "gui/RecentFiles.h"
 #include "gui/SlotListBox.h"
+#include "gui/TextConversion.h"
 
 namespace {
 void MakeThumbnailPanel(wxPanel* panel)
@@ -34,6 +35,8 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     // Set before any child exists, so every control inherits the larger font.
     SetFont(GetFont().Scale(1.1f));
     BuildInterface();
+    // Every view follows the document from here on.
+    m_document.Listen([this](const DocumentChange& change) { FollowDocument(change); });
     BindEvents();
     BuildGalleryPage();
     SetUpUndo();
@@ -57,6 +60,17 @@ MainFrame::~MainFrame()
         std::string why;
         SaveRecentFiles(m_recentFiles, why); // nowhere left to show a failure
     }
+}
+
+wxString MainFrame::DocumentPath() const
+{
+    return FromUtf8Lossy(m_document.Path().u8string());
+}
+
+std::size_t MainFrame::SelectedSlotRow() const
+{
+    const int selection = m_costumeSlotList->GetSelection();
+    return selection == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(selection);
 }
 
 void MainFrame::FitControlsToFont()
@@ -104,7 +118,6 @@ void MainFrame::BuildInterface()
     CreateStatusBar();
     BuildMenus();
     BuildFileField();
-    m_slotNameCounter = 0;
 
     const int border10 = FromDIP(10);
     const int border5 = FromDIP(5);

@@ -18,42 +18,16 @@ wxString FileNameForMessage(const wxString& path)
 
 }  // namespace
 
-void MainFrame::MarkChanged()
-{
-    m_history.ForgetSaved();
-    AfterMainDocumentChanged();
-}
-
-void MainFrame::MarkSaved(const SafeWriteResult& result)
-{
-    if (!result.replaced)
-        return;
-    const bool changes = m_documentState.HasChanges();
-    // The stamp of what was written, never read back from the path: the game
-    // may already have written again, and that must count as its change.
-    m_documentState.MatchesFile(result.stamp);
-    // Replaced but not flushed: the file may not be on disk yet, so the
-    // changes still count as unsaved.
-    if (!result.ok && changes)
-        m_documentState.MarkChanged();
-    // Undo and Redo measure the unsaved changes from this state.
-    if (result.ok)
-        m_history.MarkSaved();
-    else if (changes)
-        m_history.ForgetSaved();
-    UpdateFileField();
-}
-
 bool MainFrame::AskToSaveChanges()
 {
     // Changes that Save cannot write (it is off after a refused load) have
     // nothing to offer.
-    if (!m_documentState.HasChanges() || !m_fileMenu->IsEnabled(wxID_SAVE))
+    if (!m_document.HasChanges() || !m_document.IsOpen())
         return true;
 
     wxMessageDialog question(this,
                              wxString::Format("Save changes to %s before closing?",
-                                              FileNameForMessage(m_costumeFilePath)),
+                                              FileNameForMessage(DocumentPath())),
                              "Unsaved Changes", wxYES_NO | wxCANCEL | wxICON_QUESTION);
     question.SetYesNoCancelLabels("Save", "Discard", "Cancel");
     // Cancel, Escape and the box's close button keep the document.
@@ -63,7 +37,7 @@ bool MainFrame::AskToSaveChanges()
         // wrote the file lets the document go.
         wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
         OnSaveFile(save);
-        return !m_documentState.HasChanges();
+        return !m_document.HasChanges();
     }
     case QuestionAnswer::No:
         return true;
@@ -77,6 +51,6 @@ bool MainFrame::ConfirmReplacingChangedFile()
 {
     return ConfirmedByYes(wxString::Format("%s was changed by another program since it was opened or saved here.\n"
                                            "Replace it with the editor's version?",
-                                           FileNameForMessage(m_costumeFilePath)),
+                                           FileNameForMessage(DocumentPath())),
                           "File Changed on Disk", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
 }

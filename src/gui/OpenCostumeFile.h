@@ -1,6 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <wx/string.h>
 
 class wxWindow;
@@ -9,9 +8,9 @@ class wxWindow;
 // choice); empty when the user cancels.
 wxString OpenCostumeFileDialog(wxWindow* parent, const wxString& folder = wxString());
 
-struct FileStamp;
+struct LoadProblem;
 
-// Reads and checks the outer document. Shows its own message boxes and
-// returns null when the file is refused. With `stamp`, also stamps the file
-// as it was read.
-nlohmann::json ReadCostumeSaveFile(const wxString& path, FileStamp* stamp = nullptr);
+// Why a file did not load: what the reader, parser or decoder said in the
+// "Exception Caught" box, then why the file is refused in the "Incorrect
+// File" box; each only when there is something to say.
+void ShowLoadProblem(const LoadProblem& problem);
