@@ -17,7 +17,6 @@
 #include "gui/PaintPanel.h"
 #include "gui/RecentFiles.h"
 #include "gui/SlotListBox.h"
-#include "gui/TextConversion.h"
 
 namespace {
 void MakeThumbnailPanel(wxPanel* panel)
@@ -36,7 +35,12 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     SetFont(GetFont().Scale(1.1f));
     BuildInterface();
     // Every view follows the document from here on.
-    m_document.Listen([this](const DocumentChange& change) { FollowDocument(change); });
+    m_document.Listen([this](const DocumentChange& change) {
+        FollowDocument(change);
+        // File > Open Recent lists every main file that loaded.
+        if (change.kind == DocumentChange::Kind::Opened && m_document.IsOpen())
+            RememberRecentFile(DocumentPath());
+    });
     BindEvents();
     BuildGalleryPage();
     SetUpUndo();
@@ -60,17 +64,6 @@ MainFrame::~MainFrame()
         std::string why;
         SaveRecentFiles(m_recentFiles, why); // nowhere left to show a failure
     }
-}
-
-wxString MainFrame::DocumentPath() const
-{
-    return FromUtf8Lossy(m_document.Path().u8string());
-}
-
-std::size_t MainFrame::SelectedSlotRow() const
-{
-    const int selection = m_costumeSlotList->GetSelection();
-    return selection == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(selection);
 }
 
 void MainFrame::FitControlsToFont()

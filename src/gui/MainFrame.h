@@ -118,12 +118,6 @@ private:
     void LoadDefaultCostumeFile();
     // True when the file was loaded.
     bool OpenMainFile(const wxString& path);
-    // Shows a file loaded already (by the save search) as the main document.
-    void OpenLoadedMainFile(const wxString& path, LoadedCostumeSave&& save);
-    // What opening the main file does after the load, loaded or not.
-    void FinishOpeningMainFile(const wxString& path, const DocumentOutcome& outcome);
-    // The status line and the boxes for a load (MainFrameDocument.cpp).
-    void ReportLoad(const DocumentOutcome& outcome);
     // The list boxes follow the document's order (MainFrameDocument.cpp).
     void FollowDocument(const DocumentChange& change);
     // Without USERPROFILE: opens the newest save found in Steam's and Wine's
@@ -158,7 +152,7 @@ private:
 
     void OnClose(wxCloseEvent& event);
 
-    // Unsaved changes (MainFrameDocumentState.cpp).
+    // Unsaved changes (MainFrameSave.cpp).
     // Asks whether to save them before they are dropped: true to go on
     // (saved or discarded, or nothing to ask), false to keep the document.
     bool AskToSaveChanges();

@@ -48,25 +48,6 @@ void MainFrame::FollowDocument(const DocumentChange& change)
     }
 }
 
-void MainFrame::ReportLoad(const DocumentOutcome& outcome)
-{
-    if (outcome.result != DocumentOutcome::Result::LoadFailed) {
-        wxLogStatus(this, "Parsed Data");
-        wxLogStatus(this, "Loading Costume Save Data");
-        wxLogStatus(this, "Costume Save Data Loaded");
-        return;
-    }
-    ShowLoadProblem(outcome.problem);
-    if (outcome.problem.step == LoadProblem::Step::Decode) {
-        wxLogStatus(this, "Parsed Data");
-        wxLogStatus(this, "Loading Costume Save Data");
-        wxLogStatus(this, "Failed To Load Costume Save Data");
-    } else {
-        wxLogStatus(this, "Parsed Data");
-        wxLogStatus(this, "Failed To Parse Data");
-    }
-}
-
 bool MainFrame::OpenMainFile(const wxString& path)
 {
     ClearCostumeView();
@@ -76,23 +57,8 @@ bool MainFrame::OpenMainFile(const wxString& path)
         wxLogStatus(this, "Reading File: %s", path);
         outcome = m_document.Open(ToFilePath(path));
     }
-    ReportLoad(outcome);
-    FinishOpeningMainFile(path, outcome);
+    ReportLoad(this, outcome);
     return outcome.Done();
-}
-
-void MainFrame::OpenLoadedMainFile(const wxString& path, LoadedCostumeSave&& save)
-{
-    ClearCostumeView();
-    const DocumentOutcome outcome = m_document.Adopt(ToFilePath(path), std::move(save));
-    wxLogStatus(this, "Costume Save Data Loaded");
-    FinishOpeningMainFile(path, outcome);
-}
-
-void MainFrame::FinishOpeningMainFile(const wxString& path, const DocumentOutcome& outcome)
-{
-    if (outcome.Done())
-        RememberRecentFile(path);
 }
 
 void MainFrame::LoadDefaultCostumeFile()

@@ -51,7 +51,7 @@ void MainFrame::OpenImportFile(const wxString& path)
             wxLogStatus(this, "Reading File: %s", path);
             outcome = m_document.OpenImport(ToFilePath(path));
         }
-        ReportLoad(outcome);
+        ReportLoad(this, outcome);
         // Shown as written: an "&" in a file name is no mnemonic.
         m_importFileLabel->SetLabelText(wxFileName(path).GetFullName());
         Layout();

@@ -1,11 +1,13 @@
 #include "gui/OpenCostumeFile.h"
 
 #include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include "gui/FileDialogs.h"
 #include "gui/TextConversion.h"
-#include "core/savefile/LoadCostumeSave.h"
+#include "core/document/DocumentOutcome.h"
 
 wxString OpenCostumeFileDialog(wxWindow* parent, const wxString& folder)
 {
@@ -24,4 +26,23 @@ void ShowLoadProblem(const LoadProblem& problem)
         wxMessageBox(FromUtf8Lossy(problem.error), "Exception Caught", wxOK | wxICON_ERROR);
     if (!problem.refusal.empty())
         wxMessageBox(FromUtf8(problem.refusal), "Incorrect File", wxOK | wxICON_ERROR);
+}
+
+void ReportLoad(wxFrame* frame, const DocumentOutcome& outcome)
+{
+    if (outcome.result != DocumentOutcome::Result::LoadFailed) {
+        wxLogStatus(frame, "Parsed Data");
+        wxLogStatus(frame, "Loading Costume Save Data");
+        wxLogStatus(frame, "Costume Save Data Loaded");
+        return;
+    }
+    ShowLoadProblem(outcome.problem);
+    if (outcome.problem.step == LoadProblem::Step::Decode) {
+        wxLogStatus(frame, "Parsed Data");
+        wxLogStatus(frame, "Loading Costume Save Data");
+        wxLogStatus(frame, "Failed To Load Costume Save Data");
+    } else {
+        wxLogStatus(frame, "Parsed Data");
+        wxLogStatus(frame, "Failed To Parse Data");
+    }
 }

@@ -2,7 +2,9 @@
 
 #include <wx/string.h>
 
+class wxFrame;
 class wxWindow;
+struct DocumentOutcome;
 
 // Asks for a save file to open, starting in `folder` (empty: the toolkit's
 // choice); empty when the user cancels.
@@ -14,3 +16,6 @@ struct LoadProblem;
 // "Exception Caught" box, then why the file is refused in the "Incorrect
 // File" box; each only when there is something to say.
 void ShowLoadProblem(const LoadProblem& problem);
+
+// The status line of a load, and its boxes when it failed.
+void ReportLoad(wxFrame* frame, const DocumentOutcome& outcome);
