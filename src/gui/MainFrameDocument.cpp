@@ -91,7 +91,7 @@ void MainFrame::FinishOpeningMainFile(const wxString& path, bool loaded, const F
     m_documentState.MatchesFile(stamp);
     // A new document starts without a history.
     m_history.Clear();
-    UpdateEditMenu();
+    UpdateCommands();
     UpdateFileField();
     RefreshGallery();
     if (loaded)
