@@ -6,6 +6,7 @@
 #include <lodepng.h>
 #include <nlohmann/json.hpp>
 
+#include "core/savefile/LoadCostumeSave.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
 #include "core/picture/Base64.h"
@@ -16,16 +17,19 @@ using nlohmann::json;
 
 namespace {
 
-// Reads a document the way the editor loads one; nothing when it is refused.
-std::optional<CostumeSaveData> Load(const std::string& text)
+// Loads a document the way the editor does; nothing, with the reason in
+// `why`, when it is refused or cannot be decoded.
+std::optional<CostumeSaveData> Load(const std::string& text, std::string& why)
 {
-    const json outer = ParseJsonText(text);
-    if (FindRefusal(outer))
+    LoadProblem problem;
+    std::optional<LoadedCostumeSave> save = LoadCostumeSaveText(std::string(text), problem);
+    if (!save) {
+        why = problem.OneLine();
         return std::nullopt;
-    CostumeSaveData data = DecodeCostumeSaveData(outer);
-    for (const std::string& name : SlotNames(data.dictionary))
+    }
+    for (const std::string& name : save->slotNames)
         SlotLabel(name);
-    return data;
+    return std::move(save->data);
 }
 
 std::optional<std::string> Differs(const CostumeSaveData& a, const CostumeSaveData& b)
@@ -53,14 +57,10 @@ std::optional<std::string> CheckRoundTrip(const CostumeSaveData& first)
     } catch (const std::exception& error) {
         return std::string("an accepted document cannot be written: ") + error.what();
     }
-    std::optional<CostumeSaveData> second;
-    try {
-        second = Load(written);
-    } catch (const std::exception& error) {
-        return std::string("the written file cannot be read again: ") + error.what();
-    }
+    std::string why;
+    const std::optional<CostumeSaveData> second = Load(written, why);
     if (!second)
-        return std::string("the written file is refused");
+        return "the written file cannot be read again: " + why;
     if (const auto difference = Differs(first, *second))
         return "writing and reading again changed the document: " + *difference;
     if (SerialiseSaveFile(*second) != written)
@@ -118,14 +118,10 @@ std::optional<std::string> ReferenceDecode(const std::string& text)
 std::optional<std::string> CheckSaveFileBytes(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::optional<CostumeSaveData> first;
-    try {
-        first = Load(text);
-    } catch (const std::exception&) {
-        return std::nullopt; // refused with a reason: what must happen to a bad file
-    }
+    std::string why;
+    const std::optional<CostumeSaveData> first = Load(text, why);
     if (!first)
-        return std::nullopt;
+        return std::nullopt; // refused with a reason: what must happen to a bad file
     return CheckRoundTrip(*first);
 }
 
