@@ -11,10 +11,10 @@
 
 namespace {
 
-// The decoded pixels as the window library's PNG reader would have made its
-// image: no alpha for an opaque picture, a mask colour for one whose pixels are
-// only fully opaque or fully transparent, alpha otherwise. Painting and the
-// export's base image then stay as they were.
+// The decoded pixels as the window library's PNG reader makes its image: no
+// alpha channel for an opaque picture, alpha (with each pixel's own colour)
+// as soon as one pixel is not opaque. Painting and the export's base image
+// then stay as they were.
 wxImage ImageOf(const ThumbnailPicture& picture)
 {
     wxImage image(static_cast<int>(picture.width), static_cast<int>(picture.height), false);
@@ -24,43 +24,18 @@ wxImage ImageOf(const ThumbnailPicture& picture)
     const std::uint8_t* in = picture.rgba.data();
     unsigned char* rgb = image.GetData();
     bool opaque = true;
-    bool binary = true;
     for (std::size_t i = 0; i < count; ++i) {
         rgb[3 * i] = in[4 * i];
         rgb[3 * i + 1] = in[4 * i + 1];
         rgb[3 * i + 2] = in[4 * i + 2];
-        const std::uint8_t alpha = in[4 * i + 3];
-        opaque = opaque && alpha == 255;
-        binary = binary && (alpha == 255 || alpha == 0);
+        opaque = opaque && in[4 * i + 3] == 255;
     }
-    if (opaque)
-        return image;
-    if (!binary) {
+    if (!opaque) {
         image.SetAlpha();
         unsigned char* alpha = image.GetAlpha();
         for (std::size_t i = 0; i < count; ++i)
             alpha[i] = in[4 * i + 3];
-        return image;
     }
-    // A grey picture cannot hold magenta; a colour one takes the first colour
-    // it does not use, or a fixed one, nudging real pixels of that colour.
-    unsigned char r = 0xff, g = 0, b = 0xff;
-    if (picture.colour && !image.FindFirstUnusedColour(&r, &g, &b)) {
-        r = 0xfe;
-        g = 0;
-        b = 0xff;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        unsigned char* p = rgb + 3 * i;
-        if (in[4 * i + 3] == 0) {
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-        } else if (picture.colour && p[0] == r && p[1] == g && p[2] == b) {
-            ++p[0];
-        }
-    }
-    image.SetMaskColour(r, g, b);
     return image;
 }
 

@@ -198,7 +198,6 @@ std::optional<ThumbnailPicture> DecodeThumbnailPng(const ThumbnailCheck& checked
         }
         picture.width = width;
         picture.height = height;
-        picture.colour = (state.info_png.color.colortype & 2) != 0; // RGB, RGBA and palette
         return picture;
     } catch (...) {
         why = Unreadable(83); // out of memory

@@ -43,9 +43,6 @@ struct ThumbnailPicture
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::uint8_t> rgba;
-    // The PNG stores colour, not grey levels (a view that keeps the file's
-    // own kind of transparency needs to know).
-    bool colour = true;
 };
 
 // The picture of a checked thumbnail, or nothing with `why` ("not a readable

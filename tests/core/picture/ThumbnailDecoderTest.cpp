@@ -107,15 +107,13 @@ TEST(ThumbnailDecoder, GivesEachPixelAsStoredWithItsAlpha)
     ASSERT_TRUE(picture) << why;
     EXPECT_EQ(picture->width, 4u);
     EXPECT_EQ(picture->height, 6u);
-    EXPECT_TRUE(picture->colour);
     EXPECT_EQ(Pixel(*picture, 0, 0), "255,0,0,255");
     EXPECT_EQ(Pixel(*picture, 3, 0), "0,255,0,255");
     EXPECT_EQ(Pixel(*picture, 0, 5), "0,0,255,255");
     EXPECT_EQ(Pixel(*picture, 3, 5), "0,0,255,0");
-    // A grey picture says so, for a view that keeps the file's transparency.
+    // Grey levels of one bit come out as opaque RGBA too.
     const std::optional<ThumbnailPicture> grey = DecodeThumbnail(Base64Of(BlankPng(3, 3)), why);
     ASSERT_TRUE(grey) << why;
-    EXPECT_FALSE(grey->colour);
     EXPECT_EQ(Pixel(*grey, 1, 1), "0,0,0,255");
 }
 
