@@ -12,6 +12,7 @@
 #include "core/picture/Base64.h"
 #include "core/picture/CostumePicture.h"
 #include "core/picture/PngHeader.h"
+#include "core/picture/ThumbnailDecoder.h"
 
 using nlohmann::json;
 
@@ -193,6 +194,27 @@ std::optional<std::string> CheckCostumePicture(const std::uint8_t* data, std::si
     return CheckRoundTrip(document);
 }
 
+std::optional<std::string> CheckThumbnailBytes(const std::uint8_t* data, std::size_t size)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(size);
+    if (length != size)
+        return std::nullopt;
+    const ThumbnailCheck checked = CheckThumbnailText(EncodeBase64(data, length));
+    std::string why;
+    const std::optional<ThumbnailPicture> picture = DecodeThumbnailPng(checked, why);
+    if (!picture)
+        return why.empty() ? std::optional<std::string>("a thumbnail refused without a reason") : std::nullopt;
+    if (!why.empty())
+        return "a decoded thumbnail with a reason: " + why;
+    if (!checked.size || picture->width != checked.size->width || picture->height != checked.size->height)
+        return std::string("a thumbnail decoded to another size than its header declares");
+    if (picture->width > kMaxThumbnailSide || picture->height > kMaxThumbnailSide)
+        return std::string("a thumbnail past the bound was decoded");
+    if (picture->rgba.size() != std::size_t{picture->width} * picture->height * 4)
+        return std::string("a thumbnail's pixels do not fill its size");
+    return std::nullopt;
+}
+
 std::string WithChunkCrcsFixed(const std::uint8_t* data, std::size_t size)
 {
     std::string png(reinterpret_cast<const char*>(data), size);
@@ -225,7 +247,10 @@ std::optional<std::string> CheckFuzzInput(const std::string& target, const std::
         return CheckPngHeader(data, bytes.size());
     if (target == "picture") {
         const std::string fixed = WithChunkCrcsFixed(data, bytes.size());
-        return CheckCostumePicture(reinterpret_cast<const std::uint8_t*>(fixed.data()), fixed.size());
+        const auto* fixedData = reinterpret_cast<const std::uint8_t*>(fixed.data());
+        if (auto fault = CheckThumbnailBytes(fixedData, fixed.size()))
+            return fault;
+        return CheckCostumePicture(fixedData, fixed.size());
     }
     throw std::invalid_argument("no fuzz target named " + target);
 }
