@@ -43,10 +43,8 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     });
     BindEvents();
     BuildGalleryPage();
-    SetUpUndo();
     BuildRecentFilesMenu();
-    BuildHelpMenu();
-    AddToolTipsAndKeys();
+    BindCommands();
     if (startFile.empty())
         LoadDefaultCostumeFile();
     else
@@ -81,29 +79,6 @@ void MainFrame::FitControlsToFont()
     };
     invalidate(this);
     layout(this);
-}
-
-void MainFrame::BuildMenus()
-{
-    m_fileMenu = new wxMenu;
-    m_fileMenu->Append(wxID_OPEN);
-    m_fileMenu->Append(wxID_SAVE);
-    m_fileMenu->Enable(wxID_SAVE, false);
-
-    m_slotMenu = new wxMenu;
-    m_slotMenu->Append(ID_MOVE_SLOT_UP, "Move Slot &Up\tCtrl-Up", " Shift currently selected costume slot up.");
-    m_slotMenu->Append(ID_MOVE_SLOT_DOWN, "Move Slot &Down\tCtrl-Down",
-                       " Shift currently selected costume slot down.");
-    m_slotMenu->Append(ID_ADD_SLOT, "&Add Slot\tCtrl-U",
-                       " Add an empty costume slot at the currently selected position.");
-    m_slotMenu->Append(ID_DELETE_SLOT, "D&elete Slot\tDel", " Delete the currently selected costume slot.");
-    for (int id : {ID_MOVE_SLOT_UP, ID_MOVE_SLOT_DOWN, ID_ADD_SLOT, ID_DELETE_SLOT})
-        m_slotMenu->Enable(id, false);
-
-    m_menuBar = new wxMenuBar;
-    m_menuBar->Append(m_fileMenu, "   &File   ");
-    m_menuBar->Append(m_slotMenu, "   &Costume Slot   ");
-    SetMenuBar(m_menuBar);
 }
 
 void MainFrame::BuildInterface()

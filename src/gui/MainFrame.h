@@ -15,6 +15,7 @@
 #include "core/document/CostumeDocument.h"
 #include "core/editing/DroppedFiles.h"
 #include "core/editing/ValueKind.h"
+#include "gui/CommandTable.h"
 
 class wxBoxSizer;
 class wxButton;
@@ -42,6 +43,11 @@ enum
     ID_UNDO_STEP = 1100,
     ID_REDO_STEP = 1101,
     ID_HISTORY_DROPPED = 1102,
+    // Commands reached by a button or a key only.
+    ID_EXPORT_COSTUME = 1200,
+    ID_OVERWRITE_COSTUME = 1201,
+    ID_TRANSFER_SLOT = 1202,
+    ID_FIND_IN_GALLERY = 1203,
 };
 
 inline constexpr const char* kWindowTitle = "Velda Costume Manager / Editor Ver. 0.3a";
@@ -112,8 +118,34 @@ private:
     void BuildFileField();
     void PlaceFileField();
     void UpdateFileField();
-    void BuildMenus();
     void BindEvents();
+
+    // The command table (gui/CommandTable.cpp): the menus, the buttons'
+    // tooltips, the keys and the enabling are made from it.
+    static const std::vector<Command>& Commands();
+    void BuildMenus();
+    void BindCommands();
+    // Every command's enabling and changing label, brought up to date.
+    void UpdateCommands();
+    void OnCommandKey(wxKeyEvent& event);
+    // What the table asks (gui/MainFrameCommandState.cpp).
+    bool Always() const;
+    bool Never() const;
+    bool CanSave() const;
+    bool CanUndo() const;
+    bool CanRedo() const;
+    wxString UndoLabel() const;
+    wxString RedoLabel() const;
+    wxString DroppedStepsLabel() const;
+    bool CanMoveSlotUp() const;
+    bool CanMoveSlotDown() const;
+    bool CanAddSlot() const;
+    bool CanDeleteSlot() const;
+    bool CanExport() const;
+    bool CanOverwrite() const;
+    bool CanTransfer() const;
+    // True when the value box shows the value stored, not typing.
+    bool ValueBoxHoldsStoredValue() const;
 
     void LoadDefaultCostumeFile();
     // True when the file was loaded.
@@ -144,9 +176,7 @@ private:
     wxString StartFolderForPictures() const;
     void RememberPictureFolder(const wxString& path);
 
-    // File > Quit, Help > About, tooltips and keys of the buttons (MainFrameHelp.cpp).
-    void BuildHelpMenu();
-    void AddToolTipsAndKeys();
+    // File > Quit and Help > About (MainFrameHelp.cpp).
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
 
@@ -181,14 +211,10 @@ private:
     void OnDeleteSlot(wxCommandEvent& event);
     void OnMoveSlotUp(wxCommandEvent& event);
     void OnMoveSlotDown(wxCommandEvent& event);
-    // Ctrl+Up and Ctrl+Down while the slot list has the focus.
-    void OnSlotListKey(wxKeyEvent& event);
     // After the last slot went: nothing is shown, Add stays usable.
     void ShowNoSlot(wxListBox* list);
 
     // Undo and Redo (MainFrameUndo.cpp).
-    void SetUpUndo();
-    void UpdateEditMenu();
     // The main document's path as the window shows it.
     wxString DocumentPath() const;
     // The selected row of the main list, kNoRow for none.
@@ -202,8 +228,6 @@ private:
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
     void StepThroughHistory(bool redo);
-    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in a text field act on its text.
-    void OnUndoKey(wxKeyEvent& event);
 
     // Editing values (MainFrameEdit.cpp).
     void OnParameterSelected(wxTreeEvent& event);
@@ -224,8 +248,8 @@ private:
     // Selects the slot at the list row and shows it as choosing it in the
     // list does; then, if asked, opens the Edit page.
     void ShowSlotFromGallery(int row, bool openEditPage, SlotProblems problems);
-    // Ctrl+F from anywhere: the Gallery's filter field.
-    void OnGalleryCharHook(wxKeyEvent& event);
+    // Opens the Gallery with its filter field focused.
+    void OnFindInGallery(wxCommandEvent& event);
 
     // Costume pictures (MainFrameExport.cpp, MainFrameOverwrite.cpp).
     void OnButtonExportCostume(wxCommandEvent& event);

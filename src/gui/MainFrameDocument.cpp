@@ -20,8 +20,6 @@ void MainFrame::FollowDocument(const DocumentChange& change)
     case Kind::Opened:
         m_costumeSlotList->Clear();
         AppendSlotKeys(m_costumeSlotList, m_document.Order());
-        // Save writes the main document alone, and only one that loaded.
-        m_fileMenu->Enable(wxID_SAVE, m_document.IsOpen());
         break;
     case Kind::SlotInserted:
         InsertSlotKey(m_costumeSlotList, static_cast<int>(change.row), m_document.KeyAt(change.row));

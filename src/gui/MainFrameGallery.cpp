@@ -26,7 +26,6 @@ void MainFrame::BuildGalleryPage()
         event.Skip();
         m_galleryPage->SelectionChanged();
     });
-    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnGalleryCharHook, this);
 }
 
 void MainFrame::RefreshGallery()
@@ -53,13 +52,8 @@ void MainFrame::ShowSlotFromGallery(int row, bool openEditPage, SlotProblems pro
     }
 }
 
-void MainFrame::OnGalleryCharHook(wxKeyEvent& event)
+void MainFrame::OnFindInGallery(wxCommandEvent&)
 {
-    // Ctrl+F from anywhere in the window: the Gallery's filter.
-    if (event.GetModifiers() != wxMOD_CONTROL || event.GetKeyCode() != 'F') {
-        event.Skip();
-        return;
-    }
     try {
         m_notebook->SetSelection(static_cast<size_t>(m_notebook->FindPage(m_galleryPage)));
         m_galleryPage->CatchUp();

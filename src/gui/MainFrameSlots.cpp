@@ -75,23 +75,6 @@ void MainFrame::OnMoveSlotDown(wxCommandEvent&)
     MoveSlot(+1);
 }
 
-void MainFrame::OnSlotListKey(wxKeyEvent& event)
-{
-    // GTK's list moves its own focus on Ctrl+Up and Ctrl+Down before the menu
-    // sees them; there they move the slot, as they do from everywhere else.
-    const int key = event.GetKeyCode();
-    if (event.GetModifiers() == wxMOD_CONTROL && (key == WXK_UP || key == WXK_DOWN)) {
-        const int id = key == WXK_UP ? ID_MOVE_SLOT_UP : ID_MOVE_SLOT_DOWN;
-        if (m_slotMenu->IsEnabled(id)) {
-            wxCommandEvent command(wxEVT_MENU, id);
-            command.SetEventObject(this);
-            ProcessWindowEvent(command);
-        }
-        return;
-    }
-    event.Skip();
-}
-
 void MainFrame::MoveSlot(int step)
 {
     const DocumentOutcome outcome = m_document.Move(SelectedSlotRow(), step);

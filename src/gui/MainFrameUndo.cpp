@@ -1,8 +1,7 @@
-// MainFrame: the Edit menu's Undo and Redo of changes to the main document,
-// and the keys that leave a text field's typing to the field.
+// MainFrame: Undo and Redo of changes to the main document.
 //
 // The history lives in the core (core/history), which knows what each step
-// changes; the menu is driven from it directly. wxCommandProcessor would keep
+// changes; the Edit menu is driven from it directly. wxCommandProcessor would keep
 // a second list of commands, bounded by their number only, and could not drop
 // old steps by the memory they hold.
 
@@ -16,81 +15,10 @@
 #include "gui/ListSelection.h"
 #include "gui/MainFrame.h"
 #include "gui/ParameterTree.h"
-#include "gui/TextFieldUndo.h"
-
-namespace {
-
-enum class UndoKey
-{
-    None,
-    Undo,
-    Redo
-};
-
-UndoKey UndoKeyOf(const wxKeyEvent& event)
-{
-    const int key = event.GetKeyCode();
-    const int modifiers = event.GetModifiers();
-    if (modifiers == wxMOD_CONTROL && key == 'Z')
-        return UndoKey::Undo;
-    if ((modifiers == (wxMOD_CONTROL | wxMOD_SHIFT) && key == 'Z') || (modifiers == wxMOD_CONTROL && key == 'Y'))
-        return UndoKey::Redo;
-    return UndoKey::None;
-}
-
-} // namespace
-
-void MainFrame::SetUpUndo()
-{
-    m_editMenu = new wxMenu;
-    m_editMenu->Append(ID_UNDO_STEP, "&Undo\tCtrl+Z", " Take back the last change to the costume slots.");
-    wxMenuItem* redo =
-        m_editMenu->Append(ID_REDO_STEP, "&Redo\tCtrl+Shift+Z", " Make the last change taken back again.");
-    redo->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'Y', ID_REDO_STEP));
-    // Between File and Costume Slot.
-    size_t position = 0;
-    while (position < m_menuBar->GetMenuCount() && m_menuBar->GetMenu(position) != m_slotMenu)
-        ++position;
-    m_menuBar->Insert(position, m_editMenu, "   &Edit   ");
-
-    Bind(wxEVT_MENU, &MainFrame::OnUndo, this, ID_UNDO_STEP);
-    Bind(wxEVT_MENU, &MainFrame::OnRedo, this, ID_REDO_STEP);
-    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnUndoKey, this);
-    AttachTypingUndo(m_valueText);
-    UpdateEditMenu();
-}
-
-void MainFrame::UpdateEditMenu()
-{
-    if (!m_editMenu)
-        return;
-    const char* undo = m_document.History().UndoName();
-    const char* redo = m_document.History().RedoName();
-    m_editMenu->SetLabel(ID_UNDO_STEP,
-                         undo ? wxString::Format("&Undo %s\tCtrl+Z", undo) : wxString("&Undo\tCtrl+Z"));
-    m_editMenu->SetLabel(ID_REDO_STEP,
-                         redo ? wxString::Format("&Redo %s\tCtrl+Shift+Z", redo) : wxString("&Redo\tCtrl+Shift+Z"));
-    m_editMenu->Enable(ID_UNDO_STEP, undo != nullptr);
-    m_editMenu->Enable(ID_REDO_STEP, redo != nullptr);
-    // A line that cannot be chosen, below Redo, while the oldest changes are
-    // out of reach.
-    const std::string notice = m_document.History().DroppedStepsNotice();
-    wxMenuItem* item = m_editMenu->FindItem(ID_HISTORY_DROPPED);
-    if (notice.empty()) {
-        if (item)
-            m_editMenu->Destroy(item);
-        return;
-    }
-    if (!item)
-        item = m_editMenu->Append(ID_HISTORY_DROPPED, notice);
-    else
-        item->SetItemLabel(notice);
-    item->Enable(false);
-}
 
 void MainFrame::AfterMainDocumentChanged()
 {
-    UpdateEditMenu();
+    UpdateCommands();
     UpdateFileField();
     RefreshGallery();
 }
@@ -151,23 +79,4 @@ void MainFrame::ShowChangedValue(const std::string& treeKey, const std::vector<s
         return;
     m_parameterTree->SelectItem(value);
     m_parameterTree->EnsureVisible(value);
-}
-
-void MainFrame::OnUndoKey(wxKeyEvent& event)
-{
-    const UndoKey key = UndoKeyOf(event);
-    wxWindow* focus = FindFocus();
-    wxTextEntry* field = key == UndoKey::None || !focus ? nullptr : dynamic_cast<wxTextEntry*>(focus);
-    if (!field) {
-        event.Skip();
-        return;
-    }
-    // In a text field these keys take back typing, never a change to the slots.
-    if (key == UndoKey::Undo) {
-        if (!UndoTyping(focus) && field->CanUndo())
-            field->Undo();
-    } else {
-        if (!RedoTyping(focus) && field->CanRedo())
-            field->Redo();
-    }
 }

@@ -63,8 +63,7 @@ void MainFrame::EnableSlotCommands(bool enable)
 {
     for (wxButton* button : {m_addSlotButton, m_removeSlotButton, m_moveSlotUpButton, m_moveSlotDownButton})
         button->Enable(enable);
-    for (int id : {ID_MOVE_SLOT_UP, ID_MOVE_SLOT_DOWN, ID_ADD_SLOT, ID_DELETE_SLOT})
-        m_slotMenu->Enable(id, enable);
+    UpdateCommands();
 }
 
 void MainFrame::ClearImportPreview()
