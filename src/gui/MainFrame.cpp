@@ -34,6 +34,13 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     // Set before any child exists, so every control inherits the larger font.
     SetFont(GetFont().Scale(1.1f));
     BuildInterface();
+    // Every view follows the document from here on.
+    m_document.Listen([this](const DocumentChange& change) {
+        FollowDocument(change);
+        // File > Open Recent lists every main file that loaded.
+        if (change.kind == DocumentChange::Kind::Opened && m_document.IsOpen())
+            RememberRecentFile(DocumentPath());
+    });
     BindEvents();
     BuildGalleryPage();
     BuildRecentFilesMenu();
@@ -79,7 +86,6 @@ void MainFrame::BuildInterface()
     CreateStatusBar();
     BuildMenus();
     BuildFileField();
-    m_slotNameCounter = 0;
 
     const int border10 = FromDIP(10);
     const int border5 = FromDIP(5);

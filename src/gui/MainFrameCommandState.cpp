@@ -29,35 +29,35 @@ bool MainFrame::Never() const
 
 bool MainFrame::CanSave() const
 {
-    // Load sets it: a main file is open.
-    return m_fileMenu && m_fileMenu->IsEnabled(wxID_SAVE);
+    // A main file is open.
+    return m_document.IsOpen();
 }
 
 bool MainFrame::CanUndo() const
 {
-    return m_history.UndoName() != nullptr;
+    return m_document.History().UndoName() != nullptr;
 }
 
 bool MainFrame::CanRedo() const
 {
-    return m_history.RedoName() != nullptr;
+    return m_document.History().RedoName() != nullptr;
 }
 
 wxString MainFrame::UndoLabel() const
 {
-    const char* name = m_history.UndoName();
+    const char* name = m_document.History().UndoName();
     return name ? wxString::Format("&Undo %s", name) : wxString("&Undo");
 }
 
 wxString MainFrame::RedoLabel() const
 {
-    const char* name = m_history.RedoName();
+    const char* name = m_document.History().RedoName();
     return name ? wxString::Format("&Redo %s", name) : wxString("&Redo");
 }
 
 wxString MainFrame::DroppedStepsLabel() const
 {
-    return FromUtf8(m_history.DroppedStepsNotice());
+    return FromUtf8(m_document.History().DroppedStepsNotice());
 }
 
 // The slot commands are enabled together while a main file is shown.

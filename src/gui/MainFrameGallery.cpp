@@ -17,7 +17,7 @@ void MainFrame::BuildGalleryPage()
     actions.browse = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InStatusLine); };
     actions.show = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InBox); };
     actions.showAndEdit = [this](int row) { ShowSlotFromGallery(row, true, SlotProblems::InBox); };
-    m_galleryPage = new GalleryPanel(m_notebook, m_costumeSlotList, &m_costumeData, std::move(actions));
+    m_galleryPage = new GalleryPanel(m_notebook, m_costumeSlotList, &m_document, std::move(actions));
     m_notebook->AddPage(m_galleryPage, "Gallery", false);
 
     // Bound after the list's own handler, so it runs first and passes the

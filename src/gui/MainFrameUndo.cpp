@@ -13,29 +13,14 @@
 
 #include "gui/ExceptionMessage.h"
 #include "gui/ListSelection.h"
-#include "gui/ListSlotOrder.h"
 #include "gui/MainFrame.h"
 #include "gui/ParameterTree.h"
 
 void MainFrame::AfterMainDocumentChanged()
 {
-    m_documentState.SetChanged(!m_history.MatchesSavedFile());
     UpdateCommands();
     UpdateFileField();
     RefreshGallery();
-}
-
-std::size_t MainFrame::ChangeDocument(CostumeSaveData* data, wxListBox* list, std::unique_ptr<EditStep> step)
-{
-    ListSlotOrder order(list);
-    ListSlotOrder importOrder(m_importSlotList);
-    ImportSlots import{importOrder, m_importFileNumber};
-    MainDocument document{*data, order, m_slotNameCounter, &import};
-    if (data != &m_costumeData || list != m_costumeSlotList)
-        return step->Apply(document); // only the main document has a history
-    const std::size_t row = m_history.Do(document, std::move(step));
-    AfterMainDocumentChanged();
-    return row;
 }
 
 void MainFrame::OnUndo(wxCommandEvent&)
@@ -51,33 +36,29 @@ void MainFrame::OnRedo(wxCommandEvent&)
 void MainFrame::StepThroughHistory(bool redo)
 {
     try {
-        const EditStep* step = redo ? m_history.StepToRedo() : m_history.StepToUndo();
+        const EditStep* step = redo ? m_document.History().StepToRedo() : m_document.History().StepToUndo();
         if (!step)
             return;
-        const wxString name = step->Name();
         const std::vector<std::string>* changedValue = step->ChangedValuePath();
         const std::vector<std::string> valuePath = changedValue ? *changedValue : std::vector<std::string>();
         const std::string treeKey = m_treeShowsShownSlot ? m_treeSlotKey : std::string();
         const std::vector<std::vector<std::size_t>> expanded =
             changedValue ? ExpandedItems(m_parameterTree) : std::vector<std::vector<std::size_t>>();
 
-        ListSlotOrder order(m_costumeSlotList);
-        ListSlotOrder importOrder(m_importSlotList);
-        ImportSlots import{importOrder, m_importFileNumber};
-        MainDocument document{m_costumeData, order, m_slotNameCounter, &import};
-        const std::size_t row = redo ? m_history.Redo(document) : m_history.Undo(document);
-        AfterMainDocumentChanged();
-        FollowImportList(import.changedRow);
+        const DocumentOutcome outcome = redo ? m_document.Redo() : m_document.Undo();
+        if (ShowFailure(outcome) || !outcome.Done())
+            return;
+        FollowImportList(outcome.importRow);
         // The slot the step changed is shown again, whatever was shown before.
-        if (row == kNoRow || m_costumeSlotList->IsEmpty()) {
+        if (outcome.row == kNoRow || m_costumeSlotList->IsEmpty()) {
             ShowNoSlot(m_costumeSlotList);
         } else {
-            SelectListRow(m_costumeSlotList, static_cast<int>(row));
+            SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
             LoadMainCostume();
             if (!valuePath.empty())
                 ShowChangedValue(treeKey, expanded, valuePath);
         }
-        wxLogStatus(this, redo ? "Redone: %s" : "Undone: %s", name);
+        wxLogStatus(this, redo ? "Redone: %s" : "Undone: %s", wxString::FromUTF8(outcome.step));
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
     }

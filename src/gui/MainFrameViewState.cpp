@@ -10,6 +10,18 @@
 #include <wx/treectrl.h>
 
 #include "gui/PaintPanel.h"
+#include "gui/TextConversion.h"
+
+wxString MainFrame::DocumentPath() const
+{
+    return FromUtf8Lossy(m_document.Path().u8string());
+}
+
+std::size_t MainFrame::SelectedSlotRow() const
+{
+    const int selection = m_costumeSlotList->GetSelection();
+    return selection == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(selection);
+}
 
 void MainFrame::ClearCostumeView()
 {
