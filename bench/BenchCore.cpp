@@ -8,7 +8,7 @@
 //   save: build the whole text the editor's Save writes for the loaded
 //         document (slots in list order under the Player names);
 //   show: find one slot by key, print its parameter tree and decode its
-//         thumbnail (Base64, then PNG);
+//         thumbnail through the views' one decoder;
 //   export: build the slot's costume picture (its thumbnail as the base
 //         image, the three texts embedded);
 //   import: read that picture back and store its texts in a copy of the record.
@@ -27,15 +27,18 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <lodepng.h>
 #include <nlohmann/json.hpp>
 
 #include "core/files/FileBytes.h"
+#include "core/savefile/LoadCostumeSave.h"
 #include "core/savefile/SaveFile.h"
+#include "core/picture/Base64.h"
 #include "core/picture/CostumePicture.h"
+#include "core/picture/ThumbnailDecoder.h"
 
 #include "ProcessMemory.h"
 
@@ -108,49 +111,16 @@ struct Loaded
 // file is refused or its inner layer is faulty.
 bool Load(const std::string& path, Loaded& loaded)
 {
-    const auto start = std::chrono::steady_clock::now();
-    nlohmann::json outer;
-    {
-        std::string text;
-        if (!ReadFileBytes(path, text, nullptr, kMaxFileBytes, &loaded.stamp))
-            return false;
-        loaded.readMs = Since(start);
-        outer = ParseJsonText(std::move(text));
-    }
-    if (FindRefusal(outer))
+    LoadProblem problem;
+    LoadTimes times;
+    std::optional<LoadedCostumeSave> save = LoadCostumeSaveTimed(path, problem, times);
+    if (!save)
         return false;
-    loaded.data = DecodeCostumeSaveData(std::move(outer));
-    loaded.listed = SlotNames(loaded.data.dictionary);
+    loaded.data = std::move(save->data);
+    loaded.listed = std::move(save->slotNames);
+    loaded.stamp = save->stamp;
+    loaded.readMs = times.readMs;
     return true;
-}
-
-std::vector<unsigned char> DecodeBase64(const std::string& text)
-{
-    static int table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (int& v : table)
-            v = -1;
-        const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (std::size_t i = 0; i < alphabet.size(); ++i)
-            table[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
-        ready = true;
-    }
-    std::vector<unsigned char> out;
-    out.reserve(text.size() / 4 * 3);
-    unsigned buffer = 0;
-    int bits = 0;
-    for (unsigned char c : text) {
-        if (table[c] < 0)
-            break;
-        buffer = (buffer << 6) | static_cast<unsigned>(table[c]);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<unsigned char>(buffer >> bits));
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -220,17 +190,22 @@ int main(int argc, char** argv)
     unsigned width = 0;
     unsigned height = 0;
     if (record.contains("base64ThumbnailImage") && record["base64ThumbnailImage"].is_string()) {
-        const std::vector<unsigned char> png = DecodeBase64(record["base64ThumbnailImage"].get_ref<const std::string&>());
-        std::vector<unsigned char> pixels;
-        lodepng::decode(pixels, width, height, png);
+        std::string why;
+        const std::optional<ThumbnailPicture> picture =
+            DecodeThumbnail(record["base64ThumbnailImage"].get_ref<const std::string&>(), why);
+        if (picture) {
+            width = picture->width;
+            height = picture->height;
+        }
     }
     const double showMs = Since(start);
 
     double exportMs = -1;
     double importMs = -1;
     if (record.contains("base64ThumbnailImage") && record["base64ThumbnailImage"].is_string()) {
-        const std::vector<unsigned char> base = DecodeBase64(record["base64ThumbnailImage"].get_ref<const std::string&>());
-        const std::string_view basePng(reinterpret_cast<const char*>(base.data()), base.size());
+        const std::string base =
+            DecodeBase64(record["base64ThumbnailImage"].get_ref<const std::string&>()).value_or(std::string());
+        const std::string_view basePng(base);
         std::string picture;
         std::string error;
         start = std::chrono::steady_clock::now();

@@ -11,12 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "core/files/FileBytes.h"
+#include "core/savefile/LoadCostumeSave.h"
 #include "core/history/EditHistory.h"
 #include "core/picture/Base64.h"
 #include "core/picture/CostumePicture.h"
@@ -32,14 +33,14 @@ int main(int argc, char** argv)
     }
     const int steps = argc > 2 ? std::atoi(argv[2]) : 100;
     const int recordMiB = argc > 3 ? std::atoi(argv[3]) : 0;
-    std::string text;
     std::string why;
-    if (!ReadFileBytes(argv[1], text, &why)) {
+    std::optional<LoadedCostumeSave> save = LoadCostumeSave(argv[1], why);
+    if (!save) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
-    CostumeSaveData data = DecodeCostumeSaveData(ParseJsonText(std::move(text)));
-    KeyVectorOrder order(SlotNames(data.dictionary));
+    CostumeSaveData data = std::move(save->data);
+    KeyVectorOrder order(std::move(save->slotNames));
     std::uint32_t counter = 0;
     MainDocument document{data, order, counter};
     if (order.Count() == 0)

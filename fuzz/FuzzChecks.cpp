@@ -6,26 +6,31 @@
 #include <lodepng.h>
 #include <nlohmann/json.hpp>
 
+#include "core/savefile/LoadCostumeSave.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
 #include "core/picture/Base64.h"
 #include "core/picture/CostumePicture.h"
 #include "core/picture/PngHeader.h"
+#include "core/picture/ThumbnailDecoder.h"
 
 using nlohmann::json;
 
 namespace {
 
-// Reads a document the way the editor loads one; nothing when it is refused.
-std::optional<CostumeSaveData> Load(const std::string& text)
+// Loads a document the way the editor does; nothing, with the reason in
+// `why`, when it is refused or cannot be decoded.
+std::optional<CostumeSaveData> Load(const std::string& text, std::string& why)
 {
-    const json outer = ParseJsonText(text);
-    if (FindRefusal(outer))
+    LoadProblem problem;
+    std::optional<LoadedCostumeSave> save = LoadCostumeSaveText(std::string(text), problem);
+    if (!save) {
+        why = problem.OneLine();
         return std::nullopt;
-    CostumeSaveData data = DecodeCostumeSaveData(outer);
-    for (const std::string& name : SlotNames(data.dictionary))
+    }
+    for (const std::string& name : save->slotNames)
         SlotLabel(name);
-    return data;
+    return std::move(save->data);
 }
 
 std::optional<std::string> Differs(const CostumeSaveData& a, const CostumeSaveData& b)
@@ -53,14 +58,10 @@ std::optional<std::string> CheckRoundTrip(const CostumeSaveData& first)
     } catch (const std::exception& error) {
         return std::string("an accepted document cannot be written: ") + error.what();
     }
-    std::optional<CostumeSaveData> second;
-    try {
-        second = Load(written);
-    } catch (const std::exception& error) {
-        return std::string("the written file cannot be read again: ") + error.what();
-    }
+    std::string why;
+    const std::optional<CostumeSaveData> second = Load(written, why);
     if (!second)
-        return std::string("the written file is refused");
+        return "the written file cannot be read again: " + why;
     if (const auto difference = Differs(first, *second))
         return "writing and reading again changed the document: " + *difference;
     if (SerialiseSaveFile(*second) != written)
@@ -118,14 +119,10 @@ std::optional<std::string> ReferenceDecode(const std::string& text)
 std::optional<std::string> CheckSaveFileBytes(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::optional<CostumeSaveData> first;
-    try {
-        first = Load(text);
-    } catch (const std::exception&) {
-        return std::nullopt; // refused with a reason: what must happen to a bad file
-    }
+    std::string why;
+    const std::optional<CostumeSaveData> first = Load(text, why);
     if (!first)
-        return std::nullopt;
+        return std::nullopt; // refused with a reason: what must happen to a bad file
     return CheckRoundTrip(*first);
 }
 
@@ -197,6 +194,27 @@ std::optional<std::string> CheckCostumePicture(const std::uint8_t* data, std::si
     return CheckRoundTrip(document);
 }
 
+std::optional<std::string> CheckThumbnailBytes(const std::uint8_t* data, std::size_t size)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(size);
+    if (length != size)
+        return std::nullopt;
+    const ThumbnailCheck checked = CheckThumbnailText(EncodeBase64(data, length));
+    std::string why;
+    const std::optional<ThumbnailPicture> picture = DecodeThumbnailPng(checked, why);
+    if (!picture)
+        return why.empty() ? std::optional<std::string>("a thumbnail refused without a reason") : std::nullopt;
+    if (!why.empty())
+        return "a decoded thumbnail with a reason: " + why;
+    if (!checked.size || picture->width != checked.size->width || picture->height != checked.size->height)
+        return std::string("a thumbnail decoded to another size than its header declares");
+    if (picture->width > kMaxThumbnailSide || picture->height > kMaxThumbnailSide)
+        return std::string("a thumbnail past the bound was decoded");
+    if (picture->rgba.size() != std::size_t{picture->width} * picture->height * 4)
+        return std::string("a thumbnail's pixels do not fill its size");
+    return std::nullopt;
+}
+
 std::string WithChunkCrcsFixed(const std::uint8_t* data, std::size_t size)
 {
     std::string png(reinterpret_cast<const char*>(data), size);
@@ -229,7 +247,10 @@ std::optional<std::string> CheckFuzzInput(const std::string& target, const std::
         return CheckPngHeader(data, bytes.size());
     if (target == "picture") {
         const std::string fixed = WithChunkCrcsFixed(data, bytes.size());
-        return CheckCostumePicture(reinterpret_cast<const std::uint8_t*>(fixed.data()), fixed.size());
+        const auto* fixedData = reinterpret_cast<const std::uint8_t*>(fixed.data());
+        if (auto fault = CheckThumbnailBytes(fixedData, fixed.size()))
+            return fault;
+        return CheckCostumePicture(fixedData, fixed.size());
     }
     throw std::invalid_argument("no fuzz target named " + target);
 }

@@ -27,6 +27,11 @@ std::optional<std::string> CheckPngHeader(const std::uint8_t* data, std::size_t 
 // within the caps, which stored in a slot survive a save and a load.
 std::optional<std::string> CheckCostumePicture(const std::uint8_t* data, std::size_t size);
 
+// PNG bytes as a slot's thumbnail: the one thumbnail decoder refuses them with
+// a reason, or gives exactly the pixels its header declares, within the bound.
+// The "picture" target checks its input this way too.
+std::optional<std::string> CheckThumbnailBytes(const std::uint8_t* data, std::size_t size);
+
 // The bytes with the CRC of every whole chunk after the PNG signature made
 // right. The "picture" target reads its input through this, so that a mutation
 // inside a chunk reaches the reader instead of failing the CRC check.

@@ -7,8 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string fixed = WithChunkCrcsFixed(data, size);
-    if (const auto fault = CheckCostumePicture(reinterpret_cast<const std::uint8_t*>(fixed.data()), fixed.size())) {
+    if (const auto fault = CheckFuzzInput("picture", std::string(reinterpret_cast<const char*>(data), size))) {
         std::fprintf(stderr, "picture: %s\n", fault->c_str());
         std::abort();
     }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/files/FileBytes.h"
+#include "core/savefile/LoadCostumeSave.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
 
@@ -64,46 +65,45 @@ LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
 {
     LoadedFile file;
     std::string why;
-    std::string text;
+    LoadProblem problem;
+    std::optional<LoadedCostumeSave> save;
     if (path == kStandardStreamPath) {
         if (!input) {
             file.messages.push_back("standard input cannot be read here");
             return file;
         }
+        std::string text;
         if (!ReadStreamBytes(*input, text, kMaxFileBytes, why)) {
             file.messages.push_back("cannot read standard input: " + why);
             return file;
         }
+        save = LoadCostumeSaveText(std::move(text), problem);
     } else {
+        // Said in the tool's own words before the load's reader says less.
         if (!CheckRegularFile(path, why)) {
             file.messages.push_back("cannot read " + Shown(path.u8string()) + ": " + why);
             return file;
         }
-        if (!ReadFileBytes(path, text, nullptr, kMaxFileBytes, &file.stamp)) {
+        save = LoadCostumeSave(path, problem);
+        if (!save && problem.step == LoadProblem::Step::Read) {
             file.messages.push_back("cannot read " + Shown(path.u8string()));
             return file;
         }
     }
-
-    file.status = LoadStatus::Refused;
-    json outer;
-    try {
-        outer = ParseJsonText(std::move(text));
-    } catch (const std::exception& error) {
-        file.messages.push_back(CutForDisplay(error.what()));
-        outer = nullptr;
-    }
-    text = std::string(); // the parsed value holds everything now
-    if (const auto refusal = FindRefusal(outer)) {
-        file.messages.push_back(*refusal);
+    if (!save) {
+        // In the order the editor shows them: the parser's or decoder's
+        // words first, then the refusal.
+        file.status = LoadStatus::Refused;
+        if (!problem.error.empty())
+            file.messages.push_back(problem.error);
+        if (!problem.refusal.empty())
+            file.messages.push_back(problem.refusal);
+        if (file.messages.empty())
+            file.messages.push_back("an unknown error");
         return file;
     }
-    try {
-        file.data = DecodeCostumeSaveData(std::move(outer));
-    } catch (const std::exception& error) {
-        file.messages.push_back(CutForDisplay(error.what()));
-        return file;
-    }
+    file.data = std::move(save->data);
+    file.stamp = save->stamp;
     file.status = LoadStatus::Loaded;
     return file;
 }

@@ -34,7 +34,7 @@ std::string ExportProblem(const std::string& name, const json& record, bool deco
 bool BuildPictureForRecord(const json& record, std::string& picture, std::string& error)
 {
     // The checks and the one decode of the thumbnail together.
-    ThumbnailPixels pixels;
+    ThumbnailPicture pixels;
     const SlotSummary slot = SummariseSlot(std::string(), record, /*decodePicture=*/true, &pixels);
     error = FirstProblem(slot);
     if (!error.empty())

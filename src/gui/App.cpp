@@ -4,11 +4,11 @@
 #include <iostream>
 #include <system_error>
 
-#include <wx/artprov.h>
 #include <wx/log.h>
 
 #include "core/files/Console.h"
 #include "gui/CommandLine.h"
+#include "gui/Desktop.h"
 #include "gui/MainFrame.h"
 #include "gui/TextConversion.h"
 
@@ -46,16 +46,6 @@ bool App::OnInit()
     frame->Centre(wxBOTH);
     frame->Show();
     frame->FitControlsToFont();
-#ifdef __WXMSW__
-    // Windows has no icon theme: the icon is in the program's resources.
-    frame->SetIcons(wxIconBundle(wxS("AAAA_APP"), nullptr));
-#else
-    // The icon of the installed program, from the icon theme (none when it
-    // runs from the build folder): looking it up waits until the window is
-    // on screen.
-    frame->CallAfter([frame] {
-        frame->SetIcons(wxArtProvider::GetIconBundle("io.github.costume_editor.CostumeEditor", wxART_FRAME_ICON));
-    });
-#endif
+    ShowProgramIcon(frame);
     return true;
 }

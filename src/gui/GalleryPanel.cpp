@@ -10,7 +10,7 @@
 #include "gui/SlotListKeys.h"
 #include "gui/TextConversion.h"
 
-GalleryPanel::GalleryPanel(wxWindow* parent, wxListBox* slotList, const CostumeSaveData* document,
+GalleryPanel::GalleryPanel(wxWindow* parent, wxListBox* slotList, const CostumeDocument* document,
                            Actions actions)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER)
     , m_list(slotList)
@@ -28,7 +28,7 @@ GalleryPanel::GalleryPanel(wxWindow* parent, wxListBox* slotList, const CostumeS
     filterRow->Add(m_filter, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, border);
     filterRow->Add(m_count, 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(filterRow, 0, wxEXPAND | wxALL, border);
-    m_grid = new GalleryGrid(this, document);
+    m_grid = new GalleryGrid(this, &document->Records());
     sizer->Add(m_grid, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border);
     SetSizer(sizer);
 
@@ -72,7 +72,7 @@ void GalleryPanel::QueueCatchUp()
 void GalleryPanel::CatchUp()
 {
     if (m_stale) {
-        std::vector<std::string> keys = ListedSlotKeys(m_list);
+        std::vector<std::string> keys = m_document->Order();
         std::vector<wxString> labels;
         labels.reserve(keys.size());
         for (const std::string& key : keys)
@@ -100,7 +100,7 @@ void GalleryPanel::ApplyFilter()
             rows[i] = static_cast<int>(i);
     } else {
         if (!m_index.IsBuilt())
-            m_index.Build(m_grid->Keys(), m_document->dictionary);
+            m_index.Build(m_grid->Keys(), m_document->Records().dictionary);
         rows = m_index.Matching(ToUtf8(text));
     }
     m_count->SetLabelText(wxString::Format("%d of %d", static_cast<int>(rows.size()), static_cast<int>(total)));

@@ -12,7 +12,7 @@
 #include <wx/panel.h>
 
 #include "core/gallery/SlotFilter.h"
-#include "core/savefile/CostumeSaveData.h"
+#include "core/document/CostumeDocument.h"
 
 class GalleryGrid;
 class wxListBox;
@@ -33,7 +33,7 @@ public:
         std::function<void(int row)> showAndEdit;
     };
 
-    GalleryPanel(wxWindow* parent, wxListBox* slotList, const CostumeSaveData* document, Actions actions);
+    GalleryPanel(wxWindow* parent, wxListBox* slotList, const CostumeDocument* document, Actions actions);
 
     // The document or its list changed. The page catches up once the
     // current handler has finished (a command may change the list after it
@@ -60,7 +60,7 @@ private:
     void OnFilterKey(wxKeyEvent& event);
 
     wxListBox* m_list;
-    const CostumeSaveData* m_document;
+    const CostumeDocument* m_document;
     Actions m_actions;
     wxTextCtrl* m_filter = nullptr;
     wxStaticText* m_count = nullptr;

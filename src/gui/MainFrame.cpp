@@ -34,12 +34,17 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     // Set before any child exists, so every control inherits the larger font.
     SetFont(GetFont().Scale(1.1f));
     BuildInterface();
+    // Every view follows the document from here on.
+    m_document.Listen([this](const DocumentChange& change) {
+        FollowDocument(change);
+        // File > Open Recent lists every main file that loaded.
+        if (change.kind == DocumentChange::Kind::Opened && m_document.IsOpen())
+            RememberRecentFile(DocumentPath());
+    });
     BindEvents();
     BuildGalleryPage();
-    SetUpUndo();
     BuildRecentFilesMenu();
-    BuildHelpMenu();
-    AddToolTipsAndKeys();
+    BindCommands();
     if (startFile.empty())
         LoadDefaultCostumeFile();
     else
@@ -76,35 +81,11 @@ void MainFrame::FitControlsToFont()
     layout(this);
 }
 
-void MainFrame::BuildMenus()
-{
-    m_fileMenu = new wxMenu;
-    m_fileMenu->Append(wxID_OPEN);
-    m_fileMenu->Append(wxID_SAVE);
-    m_fileMenu->Enable(wxID_SAVE, false);
-
-    m_slotMenu = new wxMenu;
-    m_slotMenu->Append(ID_MOVE_SLOT_UP, "Move Slot &Up\tCtrl-Up", " Shift currently selected costume slot up.");
-    m_slotMenu->Append(ID_MOVE_SLOT_DOWN, "Move Slot &Down\tCtrl-Down",
-                       " Shift currently selected costume slot down.");
-    m_slotMenu->Append(ID_ADD_SLOT, "&Add Slot\tCtrl-U",
-                       " Add an empty costume slot at the currently selected position.");
-    m_slotMenu->Append(ID_DELETE_SLOT, "D&elete Slot\tDel", " Delete the currently selected costume slot.");
-    for (int id : {ID_MOVE_SLOT_UP, ID_MOVE_SLOT_DOWN, ID_ADD_SLOT, ID_DELETE_SLOT})
-        m_slotMenu->Enable(id, false);
-
-    m_menuBar = new wxMenuBar;
-    m_menuBar->Append(m_fileMenu, "   &File   ");
-    m_menuBar->Append(m_slotMenu, "   &Costume Slot   ");
-    SetMenuBar(m_menuBar);
-}
-
 void MainFrame::BuildInterface()
 {
     CreateStatusBar();
     BuildMenus();
     BuildFileField();
-    m_slotNameCounter = 0;
 
     const int border10 = FromDIP(10);
     const int border5 = FromDIP(5);

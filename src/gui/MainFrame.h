@@ -12,12 +12,10 @@
 #include <wx/frame.h>
 #include <wx/treebase.h>
 
-#include "core/savefile/CostumeSaveData.h"
-#include "core/editing/DocumentState.h"
+#include "core/document/CostumeDocument.h"
 #include "core/editing/DroppedFiles.h"
-#include "core/files/SafeFileWrite.h"
 #include "core/editing/ValueKind.h"
-#include "core/history/EditHistory.h"
+#include "gui/CommandTable.h"
 
 class wxBoxSizer;
 class wxButton;
@@ -29,7 +27,6 @@ class wxNotebook;
 class wxPanel;
 class wxStaticText;
 class wxTextCtrl;
-struct LoadedCostumeSave;
 class wxTreeCtrl;
 class wxTreeEvent;
 class wxKeyEvent;
@@ -46,6 +43,11 @@ enum
     ID_UNDO_STEP = 1100,
     ID_REDO_STEP = 1101,
     ID_HISTORY_DROPPED = 1102,
+    // Commands reached by a button or a key only.
+    ID_EXPORT_COSTUME = 1200,
+    ID_OVERWRITE_COSTUME = 1201,
+    ID_TRANSFER_SLOT = 1202,
+    ID_FIND_IN_GALLERY = 1203,
 };
 
 inline constexpr const char* kWindowTitle = "Velda Costume Manager / Editor Ver. 0.3a";
@@ -72,15 +74,8 @@ public:
     void EnableSlotCommands(bool enable);
     void ClearImportPreview();
 
-    // Loading (MainFrameDocument.cpp). True when the file was loaded.
-    // With `stamp`, also stamps the file as it was read.
-    bool LoadCostumeFile(CostumeSaveData* data, wxListBox* list, wxString path, FileStamp* stamp = nullptr);
-
-    // Slot commands (MainFrameSlots.cpp). AddSlot is true when a slot
-    // was added.
-    bool AddSlot(CostumeSaveData* data, wxListBox* list, int position);
-    void DeleteSlot(CostumeSaveData* data, wxListBox* list, int index);
-    void MoveSlot(wxListBox* list, int step);
+    // Slot commands (MainFrameSlots.cpp).
+    void MoveSlot(int step);
 
     // Showing a slot (MainFrameView.cpp). A slot that cannot be shown is
     // reported in a box, or, while the Gallery is browsed, in the status line
@@ -92,18 +87,17 @@ public:
     };
     void LoadMainCostume(SlotProblems problems = SlotProblems::InBox);
     void ReportSlotProblemInStatusLine(std::exception_ptr error);
+    void ReportSlotProblemInStatusLine(const std::string& why);
 
     // The import view (MainFrameTransfer.cpp).
     void LoadToImportCostume();
-    void TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainData, wxListBox* importList,
-                      wxListBox* mainList, int importIndex, int mainIndex);
 
-    // Unsaved changes (MainFrameDocumentState.cpp). A change that
-    // is not in the edit history: no state it holds matches the file any more.
-    void MarkChanged();
+    // A change that is not in the edit history: no state the document holds
+    // matches the file any more.
+    void MarkChanged() { m_document.ForgetSaved(); }
     // Every change to the main document, a command's or an undo's, ends here
-    // (MainFrameUndo.cpp): the unsaved-changes state follows the history and
-    // the Edit menu names what it can take back.
+    // (MainFrameUndo.cpp): the Edit menu names what it can take back, the
+    // file field and the Gallery follow.
     void AfterMainDocumentChanged();
 
     // The Gallery page (gui/MainFrameGallery.cpp). Every change of the main
@@ -124,16 +118,40 @@ private:
     void BuildFileField();
     void PlaceFileField();
     void UpdateFileField();
-    void BuildMenus();
     void BindEvents();
+
+    // The command table (gui/CommandTable.cpp): the menus, the buttons'
+    // tooltips, the keys and the enabling are made from it.
+    static const std::vector<Command>& Commands();
+    void BuildMenus();
+    void BindCommands();
+    // Every command's enabling and changing label, brought up to date.
+    void UpdateCommands();
+    void OnCommandKey(wxKeyEvent& event);
+    // What the table asks (gui/MainFrameCommandState.cpp).
+    bool Always() const;
+    bool Never() const;
+    bool CanSave() const;
+    bool CanUndo() const;
+    bool CanRedo() const;
+    wxString UndoLabel() const;
+    wxString RedoLabel() const;
+    wxString DroppedStepsLabel() const;
+    bool CanMoveSlotUp() const;
+    bool CanMoveSlotDown() const;
+    bool CanAddSlot() const;
+    bool CanDeleteSlot() const;
+    bool CanExport() const;
+    bool CanOverwrite() const;
+    bool CanTransfer() const;
+    // True when the value box shows the value stored, not typing.
+    bool ValueBoxHoldsStoredValue() const;
 
     void LoadDefaultCostumeFile();
     // True when the file was loaded.
     bool OpenMainFile(const wxString& path);
-    // Shows a file loaded already (by the save search) as the main document.
-    void OpenLoadedMainFile(const wxString& path, LoadedCostumeSave&& save);
-    // What opening the main file does after the load, loaded or not.
-    void FinishOpeningMainFile(const wxString& path, bool loaded, const FileStamp& stamp);
+    // The list boxes follow the document's order (MainFrameDocument.cpp).
+    void FollowDocument(const DocumentChange& change);
     // Without USERPROFILE: opens the newest save found in Steam's and Wine's
     // folders that loads, and says in the status line which one it was, which
     // newer one could not be read, or that there is none (MainFrameFindSave.cpp).
@@ -158,24 +176,19 @@ private:
     wxString StartFolderForPictures() const;
     void RememberPictureFolder(const wxString& path);
 
-    // File > Quit, Help > About, tooltips and keys of the buttons (MainFrameHelp.cpp).
-    void BuildHelpMenu();
-    void AddToolTipsAndKeys();
+    // File > Quit and Help > About (MainFrameHelp.cpp).
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
 
     void OnClose(wxCloseEvent& event);
 
-    // Unsaved changes (MainFrameDocumentState.cpp).
+    // Unsaved changes (MainFrameSave.cpp).
     // Asks whether to save them before they are dropped: true to go on
     // (saved or discarded, or nothing to ask), false to keep the document.
     bool AskToSaveChanges();
     // Save found the file changed by another program since it was read or
     // written: asks whether to replace it anyway (true for Yes).
     bool ConfirmReplacingChangedFile();
-    // After Save tried to write the file: a file it replaced is the known one
-    // from now on, and only a save that fully succeeded clears the changes.
-    void MarkSaved(const SafeWriteResult& result);
     // Opening a main file that the user chose (dialog or drop).
     void OpenChosenMainFile(const wxString& path);
     // Overwriting the shown slot from a picture the user chose (dialog or
@@ -198,18 +211,16 @@ private:
     void OnDeleteSlot(wxCommandEvent& event);
     void OnMoveSlotUp(wxCommandEvent& event);
     void OnMoveSlotDown(wxCommandEvent& event);
-    // Ctrl+Up and Ctrl+Down while the slot list has the focus.
-    void OnSlotListKey(wxKeyEvent& event);
     // After the last slot went: nothing is shown, Add stays usable.
     void ShowNoSlot(wxListBox* list);
 
     // Undo and Redo (MainFrameUndo.cpp).
-    void SetUpUndo();
-    void UpdateEditMenu();
-    // Applies a change to a document and its list; one of the main document
-    // goes into the history. Returns the row to select. Throws, changing
-    // nothing, when the change does not apply.
-    std::size_t ChangeDocument(CostumeSaveData* data, wxListBox* list, std::unique_ptr<EditStep> step);
+    // The main document's path as the window shows it.
+    wxString DocumentPath() const;
+    // The selected row of the main list, kNoRow for none.
+    std::size_t SelectedSlotRow() const;
+    // The box for an operation that failed: true when there was one.
+    bool ShowFailure(const DocumentOutcome& outcome);
     // Shows the value an undone or redone step replaced, in a tree opened
     // as it was when it shows the same record (`treeKey`) again.
     void ShowChangedValue(const std::string& treeKey, const std::vector<std::vector<std::size_t>>& expanded,
@@ -217,8 +228,6 @@ private:
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
     void StepThroughHistory(bool redo);
-    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in a text field act on its text.
-    void OnUndoKey(wxKeyEvent& event);
 
     // Editing values (MainFrameEdit.cpp).
     void OnParameterSelected(wxTreeEvent& event);
@@ -239,8 +248,8 @@ private:
     // Selects the slot at the list row and shows it as choosing it in the
     // list does; then, if asked, opens the Edit page.
     void ShowSlotFromGallery(int row, bool openEditPage, SlotProblems problems);
-    // Ctrl+F from anywhere: the Gallery's filter field.
-    void OnGalleryCharHook(wxKeyEvent& event);
+    // Opens the Gallery with its filter field focused.
+    void OnFindInGallery(wxCommandEvent& event);
 
     // Costume pictures (MainFrameExport.cpp, MainFrameOverwrite.cpp).
     void OnButtonExportCostume(wxCommandEvent& event);
@@ -283,19 +292,14 @@ private:
 
     wxBitmap m_thumbnailBitmap;
 
-    CostumeSaveData m_costumeData;
-    CostumeSaveData m_importCostumeData;
-    wxString m_costumeFilePath;
-    std::uint32_t m_slotNameCounter = 0;
+    // The file being edited and the import file: every view shows these.
+    CostumeDocument m_document;
 
     // The shown slots: the label (for messages) and the exact key (for lookups).
     wxString m_shownSlotName;
     std::string m_shownSlotKey;
     wxString m_shownImportSlotName;
     std::string m_shownImportSlotKey;
-    // Counts the import files opened: a transfer's undo puts its entry back
-    // only into the list of the file it came from.
-    std::uint64_t m_importFileNumber = 0;
 
     // The value editor.
     wxString m_valueString;
@@ -308,15 +312,6 @@ private:
     // The key of the record whose parameters the tree shows; expanding an
     // item reads its children from there.
     std::string m_treeSlotKey;
-
-    // Saving.
-    // True once this opened file has its safety copy; every main load resets it.
-    bool m_backupMade = false;
-
-    // Whether the main document holds unsaved changes, and its file's stamp.
-    DocumentState m_documentState;
-    // The steps that changed the main document since it was opened.
-    EditHistory m_history;
 
     // File > Open Recent: the files, the submenu and its item in the File menu.
     wxFileHistory m_recentFiles{9};

@@ -69,8 +69,10 @@ void MainFrame::OnParameterSelected(wxTreeEvent&)
         return;
 
     try {
-        const nlohmann::json& parameters =
-            std::as_const(m_costumeData.dictionary).at(m_shownSlotKey).at("costumeParameter");
+        const nlohmann::json* record = m_document.Record(m_shownSlotKey);
+        if (!record)
+            return;
+        const nlohmann::json& parameters = record->at("costumeParameter");
         const nlohmann::json& node = FindParameterNode(parameters, ParentKeys(m_parameterTree, item));
         const std::optional<ValueKind> kind = EditableValueKind(node);
         if (!kind)
@@ -107,24 +109,20 @@ void MainFrame::OnValueEntered(wxCommandEvent&)
     if (!m_treeShowsShownSlot || !m_valueText->IsEnabled() || !item.IsOk() || item != m_valueItem)
         return;
 
+    const std::vector<std::string> path = ParentKeys(m_parameterTree, item);
+    const wxString text = m_valueText->GetValue();
+    const DocumentOutcome outcome =
+        m_document.EditValue(SelectedSlotRow(), path, m_valueKind, ToUtf8(m_valueString), ToUtf8(text));
+    if (ShowFailure(outcome) || !outcome.Done())
+        return;
+    // From here on the box's text stands for the stored value.
+    m_valueString = text;
     try {
-        nlohmann::json& parameters = m_costumeData.dictionary.at(m_shownSlotKey).at("costumeParameter");
-        std::vector<std::string> path = ParentKeys(m_parameterTree, item);
-        nlohmann::json& node = FindParameterNode(parameters, path);
-        const wxString text = m_valueText->GetValue();
-        std::optional<nlohmann::json> value = EnteredValue(node, m_valueKind, ToUtf8(m_valueString), ToUtf8(text));
-        if (!value)
-            return;
-        // The history finds the value from the record down; `node` stays where it is.
-        path.insert(path.begin(), "costumeParameter");
-        const int row = m_costumeSlotList->GetSelection();
-        ChangeDocument(&m_costumeData, m_costumeSlotList,
-                       MakeReplaceValueStep(kEditValueStep, m_shownSlotKey,
-                                            row == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(row),
-                                            std::move(path), std::move(*value)));
-        // From here on the box's text stands for the stored value.
-        m_valueString = text;
-        m_parameterTree->SetItemText(item, FromUtf8(EditedLabel(node)));
+        const nlohmann::json* record = m_document.Record(m_shownSlotKey);
+        if (record) {
+            const nlohmann::json& node = FindParameterNode(record->at("costumeParameter"), path);
+            m_parameterTree->SetItemText(item, FromUtf8(EditedLabel(node)));
+        }
     } catch (...) {
         ShowExceptionMessage(std::current_exception());
     }

@@ -19,8 +19,7 @@ void MainFrame::OnButtonExportCostume(wxCommandEvent&)
 {
     // The button is enabled only while a slot is shown; a stale key must not
     // lead to a lookup that adds a record.
-    const nlohmann::json& dictionary = m_costumeData.dictionary;
-    if (!m_exportButton->IsEnabled() || !dictionary.is_object() || !dictionary.contains(m_shownSlotKey))
+    if (!m_exportButton->IsEnabled() || !m_document.Record(m_shownSlotKey))
         return;
 
     FileDialogRequest request;
@@ -56,7 +55,10 @@ void MainFrame::OnButtonExportCostume(wxCommandEvent&)
         }
         wxLogStatus(this, "Embedding properties");
         std::string picture;
-        if (!EncodeCostumePicture(image, basePng, dictionary.at(m_shownSlotKey), picture, error)) {
+        const nlohmann::json* record = m_document.Record(m_shownSlotKey);
+        if (!record)
+            return; // the dialogs are modal: nothing can have taken it
+        if (!EncodeCostumePicture(image, basePng, *record, picture, error)) {
             ShowPictureError(this, FromUtf8Lossy(error));
             return;
         }

@@ -47,12 +47,13 @@ void MainFrame::UpdateFileField()
         return;
     // Only a loaded document has a file that Save writes; after a refused
     // load nothing is open.
-    const bool open = !m_costumeFilePath.empty() && m_fileMenu->IsEnabled(wxID_SAVE);
+    const wxString path = DocumentPath();
+    const bool open = !path.empty() && m_document.IsOpen();
     wxString label, tip;
     if (open) {
-        const std::string name = VisibleText(ToUtf8(wxFileName(m_costumeFilePath).GetFullName()), 200);
-        label = (m_documentState.HasChanges() ? "* " : "") + FromUtf8Lossy(name);
-        tip = FromUtf8Lossy(VisibleText(ToUtf8(m_costumeFilePath)));
+        const std::string name = VisibleText(ToUtf8(wxFileName(path).GetFullName()), 200);
+        label = (m_document.HasChanges() ? "* " : "") + FromUtf8Lossy(name);
+        tip = FromUtf8Lossy(VisibleText(ToUtf8(path)));
     }
     if (m_fileField->GetLabelText() != label)
         m_fileField->SetLabelText(label);

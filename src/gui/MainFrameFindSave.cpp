@@ -20,7 +20,10 @@ void MainFrame::OpenFoundSaveFile()
     // Nothing found is the usual case on a machine without the game, and a
     // broken save is the game's or the disk's doing: the status line says
     // so, without a box before the window.
-    if (choice.loaded)
-        OpenLoadedMainFile(FromUtf8Lossy(choice.opened.u8string()), std::move(*choice.loaded));
+    if (choice.loaded) {
+        ClearCostumeView();
+        m_document.Adopt(choice.opened, std::move(*choice.loaded));
+        wxLogStatus(this, "Costume Save Data Loaded");
+    }
     wxLogStatus(this, "%s", FromUtf8Lossy(DescribeSaveChoice(choice, environment)));
 }

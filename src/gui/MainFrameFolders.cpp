@@ -19,7 +19,7 @@ wxString MainFrame::StartFolderForSaves() const
 {
     // Without a save open, the last one opened (GTK would start in the working
     // folder, where a save never is).
-    wxString folder = ExistingFolderOf(m_costumeFilePath);
+    wxString folder = ExistingFolderOf(DocumentPath());
     if (folder.empty() && m_recentFiles.GetCount() > 0)
         folder = ExistingFolderOf(m_recentFiles.GetHistoryFile(0));
     return folder;

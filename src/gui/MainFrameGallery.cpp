@@ -17,7 +17,7 @@ void MainFrame::BuildGalleryPage()
     actions.browse = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InStatusLine); };
     actions.show = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InBox); };
     actions.showAndEdit = [this](int row) { ShowSlotFromGallery(row, true, SlotProblems::InBox); };
-    m_galleryPage = new GalleryPanel(m_notebook, m_costumeSlotList, &m_costumeData, std::move(actions));
+    m_galleryPage = new GalleryPanel(m_notebook, m_costumeSlotList, &m_document, std::move(actions));
     m_notebook->AddPage(m_galleryPage, "Gallery", false);
 
     // Bound after the list's own handler, so it runs first and passes the
@@ -26,7 +26,6 @@ void MainFrame::BuildGalleryPage()
         event.Skip();
         m_galleryPage->SelectionChanged();
     });
-    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnGalleryCharHook, this);
 }
 
 void MainFrame::RefreshGallery()
@@ -53,13 +52,8 @@ void MainFrame::ShowSlotFromGallery(int row, bool openEditPage, SlotProblems pro
     }
 }
 
-void MainFrame::OnGalleryCharHook(wxKeyEvent& event)
+void MainFrame::OnFindInGallery(wxCommandEvent&)
 {
-    // Ctrl+F from anywhere in the window: the Gallery's filter.
-    if (event.GetModifiers() != wxMOD_CONTROL || event.GetKeyCode() != 'F') {
-        event.Skip();
-        return;
-    }
     try {
         m_notebook->SetSelection(static_cast<size_t>(m_notebook->FindPage(m_galleryPage)));
         m_galleryPage->CatchUp();

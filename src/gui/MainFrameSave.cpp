@@ -1,8 +1,9 @@
-// MainFrame: writing the main document back to its file.
+// MainFrame: writing the main document back to its file, and the questions
+// about unsaved changes and about a file that another program changed.
 
-#include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/listbox.h>
+#include <optional>
+
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -11,61 +12,100 @@
 #include "gui/MainFrame.h"
 #include "gui/Question.h"
 #include "gui/TextConversion.h"
-#include "core/editing/ReplaceConsent.h"
-#include "core/files/SaveBackup.h"
-#include "core/savefile/SaveFile.h"
-#include "gui/BusyCursorPause.h"
-#include "gui/SlotListKeys.h"
 #include "core/savefile/SlotNaming.h"
+
+namespace {
+
+wxString FileNameForMessage(const wxString& path)
+{
+    return FromUtf8(CutForDisplay(ToUtf8(wxFileName(path).GetFullName()), 200));
+}
+
+}  // namespace
+
+bool MainFrame::AskToSaveChanges()
+{
+    // Changes that Save cannot write (it is off after a refused load) have
+    // nothing to offer.
+    if (!m_document.HasChanges() || !m_document.IsOpen())
+        return true;
+
+    wxMessageDialog question(this,
+                             wxString::Format("Save changes to %s before closing?",
+                                              FileNameForMessage(DocumentPath())),
+                             "Unsaved Changes", wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    question.SetYesNoCancelLabels("Save", "Discard", "Cancel");
+    // Cancel, Escape and the box's close button keep the document.
+    switch (AskQuestion(question)) {
+    case QuestionAnswer::Yes: {
+        // The same save as File > Save, questions included; only a save that
+        // wrote the file lets the document go.
+        wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+        OnSaveFile(save);
+        return !m_document.HasChanges();
+    }
+    case QuestionAnswer::No:
+        return true;
+    case QuestionAnswer::Keep:
+        break;
+    }
+    return false;
+}
+
+bool MainFrame::ConfirmReplacingChangedFile()
+{
+    return ConfirmedByYes(wxString::Format("%s was changed by another program since it was opened or saved here.\n"
+                                           "Replace it with the editor's version?",
+                                           FileNameForMessage(DocumentPath())),
+                          "File Changed on Disk", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this);
+}
 
 void MainFrame::OnSaveFile(wxCommandEvent&)
 {
-    const wxString path = m_costumeFilePath;
-    // The game may write the file at any time, also while a question below
-    // is open: the check runs before the questions and again on the very
-    // file the new one replaces, at the moment it replaces it.
-    ReplaceConsent consent(ToFilePath(path), m_documentState.KnownStamp(), [this] {
-        BusyCursorPause answering;
-        return ConfirmReplacingChangedFile();
-    });
-    if (wxFileExists(path)) {
-        if (!wxFile::Access(path, wxFile::write)) {
+    // The document asks, through its outcome, what only the user can say;
+    // each answer is given back to it and it tries again.
+    using Result = DocumentOutcome::Result;
+    SaveAnswers answers;
+    std::optional<wxBusyCursor> busy;
+    bool told = false;
+    answers.beforeWriting = [this, &busy, &told] {
+        if (!told)
+            wxLogStatus(this, "Saving Costume Save Data");
+        told = true;
+        busy.emplace();
+    };
+    for (;;) {
+        const DocumentOutcome outcome = m_document.Save(answers);
+        busy.reset();
+        switch (outcome.result) {
+        case Result::AccessDenied:
             wxMessageBox("Access Denied", "Unable to Save", wxOK | wxCENTRE);
             return;
+        case Result::AskReplace:
+            if (!ConfirmReplacingChangedFile())
+                return;
+            answers.replaceAccepted = outcome.seen;
+            continue;
+        case Result::AskOverwrite:
+            // Escape or the box's close button keep the file as it is, as No does.
+            if (!ConfirmedByYes(wxString::Format("Confirm Overwrite :\n%s", DocumentPath()), "Confirm Overwrite",
+                                wxYES_NO, this))
+                return;
+            answers.overwriteConfirmed = true;
+            continue;
+        case Result::WriteFailed:
+            wxMessageBox(FromUtf8Lossy(outcome.why), "Unable to Save", wxOK | wxCENTRE);
+            return;
+        case Result::Done:
+            if (!outcome.write.ownerNotice.empty())
+                wxLogStatus(this, "Costume Save Data Successfully Saved, but %s",
+                            FromUtf8Lossy(CutForDisplay(outcome.write.ownerNotice)));
+            else
+                wxLogStatus(this, "Costume Save Data Successfully Saved");
+            return;
+        default:
+            ShowFailure(outcome);
+            return;
         }
-        if (!consent.Check())
-            return;
-        // Escape or the box's close button keep the file as it is, as No does.
-        if (!ConfirmedByYes(wxString::Format("Confirm Overwrite :\n%s", path), "Confirm Overwrite", wxYES_NO, this))
-            return;
     }
-
-    wxLogStatus(this, "Saving Costume Save Data");
-
-    // The whole text is built before anything on disk is touched, so a value
-    // that cannot be written (text that is not UTF-8) leaves the file as it was.
-    wxBusyCursor busy;
-    // It is the text of BuildSaveData's copy, printed without making the copy.
-    SafeWriteResult result;
-    try {
-        const std::string text = SerialiseSaveFileInListOrder(m_costumeData, ListedSlotKeys(m_costumeSlotList));
-        SafeWriteOptions options;
-        consent.Guard(options);
-        result = SaveWithSafetyCopy(ToFilePath(path), text, m_backupMade, options);
-    } catch (...) {
-        ShowExceptionMessage(std::current_exception());
-        return;
-    }
-    MarkSaved(result);
-    if (result.cancelled)
-        return;
-    if (!result.ok) {
-        wxMessageBox(FromUtf8Lossy(CutForDisplay(result.error)), "Unable to Save", wxOK | wxCENTRE);
-        return;
-    }
-    if (!result.ownerNotice.empty())
-        wxLogStatus(this, "Costume Save Data Successfully Saved, but %s",
-                    FromUtf8Lossy(CutForDisplay(result.ownerNotice)));
-    else
-        wxLogStatus(this, "Costume Save Data Successfully Saved");
 }

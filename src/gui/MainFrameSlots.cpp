@@ -6,75 +6,45 @@
 #include <wx/msgdlg.h>
 #include <wx/treectrl.h>
 
-#include "gui/ExceptionMessage.h"
 #include "gui/ListSelection.h"
 #include "gui/MainFrame.h"
-#include "gui/SlotListKeys.h"
-#include "core/savefile/SlotNaming.h"
+#include "gui/TextConversion.h"
+
+bool MainFrame::ShowFailure(const DocumentOutcome& outcome)
+{
+    switch (outcome.result) {
+    case DocumentOutcome::Result::SlotLimit:
+        wxMessageBox("Max Slot Reached", "Message", wxOK | wxCENTRE);
+        return true;
+    case DocumentOutcome::Result::Failed:
+        wxMessageBox(FromUtf8Lossy(outcome.why), "Exception Caught", wxOK | wxICON_ERROR);
+        return true;
+    default:
+        return false;
+    }
+}
 
 void MainFrame::OnAddSlot(wxCommandEvent&)
 {
-    const int selection = m_costumeSlotList->GetSelection();
-    const int position =
-        selection == wxNOT_FOUND ? static_cast<int>(m_costumeSlotList->GetCount()) : selection + 1;
-    if (!AddSlot(&m_costumeData, m_costumeSlotList, position))
+    const DocumentOutcome outcome = m_document.Add(SelectedSlotRow());
+    if (ShowFailure(outcome) || !outcome.Done())
         return;
-    SelectListRow(m_costumeSlotList, position);
-    LoadMainCostume();
-}
-
-bool MainFrame::AddSlot(CostumeSaveData* data, wxListBox* list, int position)
-{
-    if (list->GetCount() >= kSlotLimit) {
-        wxMessageBox("Max Slot Reached", "Message", wxOK | wxCENTRE);
-        return false;
-    }
-    try {
-        // The counter moves only once the name is certain to be used.
-        std::uint32_t counter = m_slotNameCounter;
-        const std::string name = NextFreeSlotName("NewSlot", counter, data->dictionary);
-        nlohmann::json record;
-        record["allowR15Mode"] = true;
-        record["costumeParameter"]["characterKind"] = 0;
-        const int count = static_cast<int>(list->GetCount());
-        const int at = position < 0 ? 0 : position > count ? count : position;
-        // Undone, the slot the new one followed is selected again.
-        ChangeDocument(data, list,
-                       MakeInsertSlotStep(kAddSlotStep, name, static_cast<std::size_t>(at), std::move(record),
-                                          counter, static_cast<std::size_t>(at > 0 ? at - 1 : 0)));
-    } catch (...) {
-        ShowExceptionMessage(std::current_exception());
-        return false;
-    }
     m_overwriteButton->Enable();
-    return true;
+    SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
+    LoadMainCostume();
 }
 
 void MainFrame::OnDeleteSlot(wxCommandEvent&)
 {
-    const int selection = m_costumeSlotList->GetSelection();
-    if (m_costumeSlotList->IsEmpty() || selection == wxNOT_FOUND)
+    const DocumentOutcome outcome = m_document.Delete(SelectedSlotRow());
+    if (ShowFailure(outcome) || !outcome.Done())
         return;
-    DeleteSlot(&m_costumeData, m_costumeSlotList, selection);
-    const int count = static_cast<int>(m_costumeSlotList->GetCount());
-    if (count == 0)
-        return;
-    SelectListRow(m_costumeSlotList, selection < count ? selection : count - 1);
-    LoadMainCostume();
-}
-
-void MainFrame::DeleteSlot(CostumeSaveData* data, wxListBox* list, int index)
-{
-    if (list->IsEmpty() || index < 0 || static_cast<unsigned>(index) >= list->GetCount())
-        return;
-    try {
-        ChangeDocument(data, list, MakeDeleteSlotStep(SlotKeyAt(list, index), static_cast<std::size_t>(index)));
-    } catch (...) {
-        ShowExceptionMessage(std::current_exception());
+    if (outcome.row == kNoRow) {
+        ShowNoSlot(m_costumeSlotList);
         return;
     }
-    if (list->IsEmpty())
-        ShowNoSlot(list);
+    SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
+    LoadMainCostume();
 }
 
 void MainFrame::ShowNoSlot(wxListBox* list)
@@ -97,45 +67,18 @@ void MainFrame::ShowNoSlot(wxListBox* list)
 
 void MainFrame::OnMoveSlotUp(wxCommandEvent&)
 {
-    MoveSlot(m_costumeSlotList, -1);
+    MoveSlot(-1);
 }
 
 void MainFrame::OnMoveSlotDown(wxCommandEvent&)
 {
-    MoveSlot(m_costumeSlotList, +1);
+    MoveSlot(+1);
 }
 
-void MainFrame::OnSlotListKey(wxKeyEvent& event)
+void MainFrame::MoveSlot(int step)
 {
-    // GTK's list moves its own focus on Ctrl+Up and Ctrl+Down before the menu
-    // sees them; there they move the slot, as they do from everywhere else.
-    const int key = event.GetKeyCode();
-    if (event.GetModifiers() == wxMOD_CONTROL && (key == WXK_UP || key == WXK_DOWN)) {
-        const int id = key == WXK_UP ? ID_MOVE_SLOT_UP : ID_MOVE_SLOT_DOWN;
-        if (m_slotMenu->IsEnabled(id)) {
-            wxCommandEvent command(wxEVT_MENU, id);
-            command.SetEventObject(this);
-            ProcessWindowEvent(command);
-        }
+    const DocumentOutcome outcome = m_document.Move(SelectedSlotRow(), step);
+    if (ShowFailure(outcome) || !outcome.Done())
         return;
-    }
-    event.Skip();
-}
-
-void MainFrame::MoveSlot(wxListBox* list, int step)
-{
-    const int selection = list->GetSelection();
-    if (selection == wxNOT_FOUND)
-        return;
-    const int target = selection + step;
-    if (target < 0 || target >= static_cast<int>(list->GetCount()))
-        return;
-    try {
-        ChangeDocument(&m_costumeData, list,
-                       MakeMoveSlotStep(static_cast<std::size_t>(selection), static_cast<std::size_t>(target)));
-    } catch (...) {
-        ShowExceptionMessage(std::current_exception());
-        return;
-    }
-    SelectListRow(list, target);
+    SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
 }

@@ -15,24 +15,11 @@
 #include "gui/PaintPanel.h"
 #include "gui/TextConversion.h"
 #include "gui/OpenCostumeFile.h"
-#include "gui/SlotListKeys.h"
 #include "core/savefile/SlotNaming.h"
 #include "core/editing/CharacterKind.h"
 #include "gui/Thumbnail.h"
 
 namespace {
-// The record of an import slot. Every listed key names one; a missing one is
-// reported without quoting the whole key.
-const nlohmann::json& ImportRecord(const CostumeSaveData& data, const std::string& key)
-{
-    if (data.dictionary.is_object()) {
-        const auto found = data.dictionary.find(key);
-        if (found != data.dictionary.end())
-            return *found;
-    }
-    throw std::runtime_error("No costume slot named " + SlotLabel(key));
-}
-
 // The record's thumbnail text, or null when it has none that is a string.
 const std::string* ThumbnailText(const nlohmann::json& record)
 {
@@ -56,11 +43,15 @@ void MainFrame::OpenImportFile(const wxString& path)
     try {
         m_transferButton->Disable();
         ClearImportThumbnail();
-        m_importSlotList->Clear();
         m_shownImportSlotKey.clear();
         m_shownImportSlotName.clear();
-        ++m_importFileNumber;
-        LoadCostumeFile(&m_importCostumeData, m_importSlotList, path);
+        DocumentOutcome outcome;
+        {
+            wxBusyCursor busy;
+            wxLogStatus(this, "Reading File: %s", path);
+            outcome = m_document.OpenImport(ToFilePath(path));
+        }
+        ReportLoad(this, outcome);
         // Shown as written: an "&" in a file name is no mnemonic.
         m_importFileLabel->SetLabelText(wxFileName(path).GetFullName());
         Layout();
@@ -83,13 +74,15 @@ void MainFrame::LoadToImportCostume()
     const int selection = m_importSlotList->GetSelection();
     if (selection == wxNOT_FOUND)
         return;
-    m_shownImportSlotKey = SlotKeyAt(m_importSlotList, selection);
+    m_shownImportSlotKey = m_document.ImportKeyAt(static_cast<std::size_t>(selection));
     m_shownImportSlotName = m_importSlotList->GetString(selection);
     wxLogStatus(this, "Loading Costume Slot: %s", m_shownImportSlotName);
 
     const nlohmann::json* record = nullptr;
     try {
-        record = &ImportRecord(m_importCostumeData, m_shownImportSlotKey);
+        record = m_document.ImportRecord(m_shownImportSlotKey);
+        if (!record)
+            throw std::runtime_error("No costume slot named " + SlotLabel(m_shownImportSlotKey));
         CheckCharacterKindRule(*record);
     } catch (...) {
         wxLogStatus(this, "Error Loading Costume Slot: %s", m_shownImportSlotName);
@@ -119,11 +112,15 @@ void MainFrame::LoadToImportCostume()
 
 void MainFrame::OnTransferSlot(wxCommandEvent&)
 {
-    try {
-        TransferSlot(&m_importCostumeData, &m_costumeData, m_importSlotList, m_costumeSlotList,
-                     m_importSlotList->GetSelection(), m_costumeSlotList->GetSelection());
-    } catch (...) {
-        ShowExceptionMessage(std::current_exception());
+    const int importSelection = m_importSlotList->GetSelection();
+    const DocumentOutcome outcome = m_document.Transfer(
+        importSelection == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(importSelection), SelectedSlotRow());
+    if (!ShowFailure(outcome) && outcome.Done()) {
+        if (outcome.row != kNoRow)
+            SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
+        const int left = static_cast<int>(m_importSlotList->GetCount());
+        if (left > 0)
+            SelectListRow(m_importSlotList, importSelection < left ? importSelection : left - 1);
     }
     if (!m_importSlotList->IsEmpty()) {
         LoadToImportCostume();
@@ -146,43 +143,4 @@ void MainFrame::FollowImportList(std::size_t row)
     }
     SelectListRow(m_importSlotList, static_cast<int>(row < count ? row : count - 1));
     LoadToImportCostume();
-}
-
-void MainFrame::TransferSlot(CostumeSaveData* importData, CostumeSaveData* mainData, wxListBox* importList,
-                             wxListBox* mainList, int importIndex, int mainIndex)
-{
-    if (mainList->GetCount() >= kSlotLimit) {
-        wxMessageBox("Max Slot Reached", "Message", wxOK | wxCENTRE);
-        return;
-    }
-    if (importIndex < 0 || static_cast<unsigned>(importIndex) >= importList->GetCount())
-        return;
-
-    // Everything that can fail happens before the lists or the document
-    // change, so the name is listed and the record copied together or not at all.
-    nlohmann::json record = ImportRecord(*importData, SlotKeyAt(importList, importIndex));
-    NormaliseCharacterKind(record);
-    std::uint32_t counter = m_slotNameCounter;
-    const std::string name = NextFreeSlotName("Import", counter, mainData->dictionary);
-
-    // With nothing selected the new entry goes to the end, as Add puts it.
-    // Undone, the slot it went before is selected again, and the import
-    // entry is listed again where it was.
-    const int count = static_cast<int>(mainList->GetCount());
-    const int at = count == 0 || mainIndex < 0 || mainIndex > count ? count : mainIndex;
-    const unsigned importCount = importList->GetCount();
-    ChangeDocument(mainData, mainList,
-                   MakeTransferSlotStep(name, static_cast<std::size_t>(at), std::move(record), counter,
-                                        static_cast<std::size_t>(at), SlotKeyAt(importList, importIndex),
-                                        static_cast<std::size_t>(importIndex), m_importFileNumber));
-    if (count == 0)
-        SelectListRow(mainList, 0);
-
-    // The step takes the entry out of the window's import list; another list
-    // loses it here.
-    if (importList->GetCount() == importCount)
-        importList->Delete(static_cast<unsigned>(importIndex));
-    const int left = static_cast<int>(importList->GetCount());
-    if (left > 0)
-        SelectListRow(importList, importIndex < left ? importIndex : left - 1);
 }

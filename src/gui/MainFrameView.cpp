@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
+#include <wx/msgdlg.h>
 #include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
@@ -43,28 +44,25 @@ void MainFrame::LoadMainCostume(SlotProblems problems)
     m_treeShowsShownSlot = false;
     m_valueItem.Unset();
     ClearValueEditor();
-    m_shownSlotKey = SlotKeyAt(m_costumeSlotList, selection);
+    m_shownSlotKey = m_document.KeyAt(static_cast<std::size_t>(selection));
     m_shownSlotName = m_costumeSlotList->GetString(selection);
     wxLogStatus(this, "Loading Costume Slot: %s", m_shownSlotName);
 
-    nlohmann::json* shown = nullptr;
-    try {
-        // Lookups that fail rather than add: a record that cannot be shown is
-        // left exactly as it was.
-        nlohmann::json& record = m_costumeData.dictionary.at(m_shownSlotKey);
-        m_allowR15ModeCheckBox->SetValue(PrepareShownRecord(record));
-        shown = &record;
-    } catch (...) {
+    bool allowR15Mode = false;
+    std::string why;
+    const nlohmann::json* shown = m_document.ShowRecord(static_cast<std::size_t>(selection), allowR15Mode, why);
+    if (!shown) {
         if (problems == SlotProblems::InStatusLine) {
-            ReportSlotProblemInStatusLine(std::current_exception());
+            ReportSlotProblemInStatusLine(why);
             return;
         }
         wxLogStatus(this, "Error Loading Costume Slot: %s", m_shownSlotName);
-        ShowExceptionMessage(std::current_exception());
+        wxMessageBox(FromUtf8Lossy(why), "Exception Caught", wxOK | wxICON_ERROR);
         return;
     }
+    m_allowR15ModeCheckBox->SetValue(allowR15Mode);
 
-    nlohmann::json& record = *shown;
+    const nlohmann::json& record = *shown;
     bool pictureFailed = false;
     try {
         const std::string& base64 = record.at("base64ThumbnailImage").get_ref<const std::string&>();
@@ -108,20 +106,24 @@ void MainFrame::LoadMainCostume(SlotProblems problems)
 
 void MainFrame::ReportSlotProblemInStatusLine(std::exception_ptr error)
 {
+    ReportSlotProblemInStatusLine(ToUtf8(ExceptionText(error, kStatusLineLength * 4)));
+}
+
+void MainFrame::ReportSlotProblemInStatusLine(const std::string& why)
+{
     // What the box would say, after the slot's name; the line is cut well
     // before a box's length.
     wxLogStatus(this, "%s",
                 StatusLineText("Error Loading Costume Slot: " + m_shownSlotName + " - " +
-                               ExceptionText(error, kStatusLineLength * 4)));
+                               FromUtf8Lossy(CutForDisplay(why, kStatusLineLength * 4))));
 }
 
 void MainFrame::OnParameterExpanding(wxTreeEvent& event)
 {
     try {
-        const nlohmann::json& dictionary = std::as_const(m_costumeData.dictionary);
-        const auto record = dictionary.is_object() ? dictionary.find(m_treeSlotKey) : dictionary.end();
         // Only the record the tree was built from; a lookup never adds anything.
-        if (record == dictionary.end() || !record->is_object() || !record->contains("costumeParameter")) {
+        const nlohmann::json* record = m_document.Record(m_treeSlotKey);
+        if (!record || !record->is_object() || !record->contains("costumeParameter")) {
             event.Veto();
             return;
         }

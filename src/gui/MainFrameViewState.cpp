@@ -10,6 +10,18 @@
 #include <wx/treectrl.h>
 
 #include "gui/PaintPanel.h"
+#include "gui/TextConversion.h"
+
+wxString MainFrame::DocumentPath() const
+{
+    return FromUtf8Lossy(m_document.Path().u8string());
+}
+
+std::size_t MainFrame::SelectedSlotRow() const
+{
+    const int selection = m_costumeSlotList->GetSelection();
+    return selection == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(selection);
+}
 
 void MainFrame::ClearCostumeView()
 {
@@ -51,8 +63,7 @@ void MainFrame::EnableSlotCommands(bool enable)
 {
     for (wxButton* button : {m_addSlotButton, m_removeSlotButton, m_moveSlotUpButton, m_moveSlotDownButton})
         button->Enable(enable);
-    for (int id : {ID_MOVE_SLOT_UP, ID_MOVE_SLOT_DOWN, ID_ADD_SLOT, ID_DELETE_SLOT})
-        m_slotMenu->Enable(id, enable);
+    UpdateCommands();
 }
 
 void MainFrame::ClearImportPreview()

@@ -1,15 +1,13 @@
 #include "gui/OpenCostumeFile.h"
 
-#include <stdexcept>
-
 #include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
-#include "gui/ExceptionMessage.h"
 #include "gui/FileDialogs.h"
 #include "gui/TextConversion.h"
-#include "core/files/FileBytes.h"
-#include "core/savefile/SaveFile.h"
+#include "core/document/DocumentOutcome.h"
 
 wxString OpenCostumeFileDialog(wxWindow* parent, const wxString& folder)
 {
@@ -22,24 +20,29 @@ wxString OpenCostumeFileDialog(wxWindow* parent, const wxString& folder)
     return AskForFile(request);
 }
 
-nlohmann::json ReadCostumeSaveFile(const wxString& path, FileStamp* stamp)
+void ShowLoadProblem(const LoadProblem& problem)
 {
-    nlohmann::json outer;
-    try {
-        // A file that cannot be read (missing, not a regular file, too large)
-        // is refused like one that is not JSON, with the reason shown first.
-        std::string text, why;
-        if (!ReadFileBytes(ToFilePath(path), text, &why, kMaxFileBytes, stamp))
-            throw std::runtime_error(why);
-        outer = ParseJsonText(std::move(text));
-    } catch (...) {
-        ShowExceptionMessage(std::current_exception());
-        outer = nullptr;
-    }
+    if (!problem.error.empty())
+        wxMessageBox(FromUtf8Lossy(problem.error), "Exception Caught", wxOK | wxICON_ERROR);
+    if (!problem.refusal.empty())
+        wxMessageBox(FromUtf8(problem.refusal), "Incorrect File", wxOK | wxICON_ERROR);
+}
 
-    if (const auto refusal = FindRefusal(outer)) {
-        wxMessageBox(FromUtf8(*refusal), "Incorrect File", wxOK | wxICON_ERROR);
-        return nullptr;
+void ReportLoad(wxFrame* frame, const DocumentOutcome& outcome)
+{
+    if (outcome.result != DocumentOutcome::Result::LoadFailed) {
+        wxLogStatus(frame, "Parsed Data");
+        wxLogStatus(frame, "Loading Costume Save Data");
+        wxLogStatus(frame, "Costume Save Data Loaded");
+        return;
     }
-    return outer;
+    ShowLoadProblem(outcome.problem);
+    if (outcome.problem.step == LoadProblem::Step::Decode) {
+        wxLogStatus(frame, "Parsed Data");
+        wxLogStatus(frame, "Loading Costume Save Data");
+        wxLogStatus(frame, "Failed To Load Costume Save Data");
+    } else {
+        wxLogStatus(frame, "Parsed Data");
+        wxLogStatus(frame, "Failed To Parse Data");
+    }
 }

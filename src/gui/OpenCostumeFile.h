@@ -1,17 +1,21 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <wx/string.h>
 
+class wxFrame;
 class wxWindow;
+struct DocumentOutcome;
 
 // Asks for a save file to open, starting in `folder` (empty: the toolkit's
 // choice); empty when the user cancels.
 wxString OpenCostumeFileDialog(wxWindow* parent, const wxString& folder = wxString());
 
-struct FileStamp;
+struct LoadProblem;
 
-// Reads and checks the outer document. Shows its own message boxes and
-// returns null when the file is refused. With `stamp`, also stamps the file
-// as it was read.
-nlohmann::json ReadCostumeSaveFile(const wxString& path, FileStamp* stamp = nullptr);
+// Why a file did not load: what the reader, parser or decoder said in the
+// "Exception Caught" box, then why the file is refused in the "Incorrect
+// File" box; each only when there is something to say.
+void ShowLoadProblem(const LoadProblem& problem);
+
+// The status line of a load, and its boxes when it failed.
+void ReportLoad(wxFrame* frame, const DocumentOutcome& outcome);

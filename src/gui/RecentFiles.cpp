@@ -10,12 +10,11 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 #include <wx/mstream.h>
-#include <wx/platinfo.h>
-#include <wx/stdpaths.h>
 
 #include "core/files/FileBytes.h"
 #include "core/files/SafeFileWrite.h"
 #include "core/locate/SaveSearch.h"
+#include "gui/Desktop.h"
 #include "gui/TextConversion.h"
 
 namespace {
@@ -51,11 +50,7 @@ bool PlausiblePath(const wxString& path)
 
 std::filesystem::path SettingsFilePath()
 {
-    // Windows keeps a program's settings in the user's application data,
-    // which wx knows; elsewhere they follow XDG_CONFIG_HOME.
-    const std::filesystem::path folder = (wxPlatformInfo::Get().GetOperatingSystemId() & wxOS_WINDOWS)
-                                             ? ToFilePath(wxStandardPaths::Get().GetUserDataDir())
-                                             : SettingsFolder(ReadHomeEnvironment());
+    const std::filesystem::path folder = UserSettingsFolder();
     return folder.empty() ? folder : folder / "costume-editor.conf";
 }
 

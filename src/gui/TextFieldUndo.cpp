@@ -23,13 +23,22 @@ public:
 
     bool Undo() { return Step(m_undo, m_redo); }
     bool Redo() { return Step(m_redo, m_undo); }
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    void Forget()
+    {
+        m_undo.clear();
+        m_redo.clear();
+        m_current = m_field->GetValue();
+    }
 
 private:
     void OnText(wxCommandEvent& event)
     {
         event.Skip();
         const wxString now = m_field->GetValue();
-        if (m_field->HasFocus()) {
+        // A value the program puts in while the box is shut is no typing.
+        if (m_field->HasFocus() && m_field->IsEnabled()) {
             Push(m_undo, m_current);
             m_redo.clear();
         } else {
@@ -101,4 +110,27 @@ bool RedoTyping(wxWindow* field)
 {
     TypingHistory* history = HistoryOf(field);
     return history && history->Redo();
+}
+
+bool HasTypingHistory(wxWindow* field)
+{
+    return HistoryOf(field) != nullptr;
+}
+
+bool CanUndoTyping(wxWindow* field)
+{
+    TypingHistory* history = HistoryOf(field);
+    return history && history->CanUndo();
+}
+
+bool CanRedoTyping(wxWindow* field)
+{
+    TypingHistory* history = HistoryOf(field);
+    return history && history->CanRedo();
+}
+
+void ForgetTyping(wxWindow* field)
+{
+    if (TypingHistory* history = HistoryOf(field))
+        history->Forget();
 }

@@ -14,3 +14,11 @@ void AttachTypingUndo(wxTextCtrl* field);
 // field has no recorded typing (it was never attached).
 bool UndoTyping(wxWindow* field);
 bool RedoTyping(wxWindow* field);
+// True when the field was attached here.
+bool HasTypingHistory(wxWindow* field);
+// Whether there is typing to take back, or to make again.
+bool CanUndoTyping(wxWindow* field);
+bool CanRedoTyping(wxWindow* field);
+// The field's text was stored: its typing so far is no longer the field's
+// to take back.
+void ForgetTyping(wxWindow* field);

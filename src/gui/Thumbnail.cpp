@@ -1,34 +1,42 @@
 #include "gui/Thumbnail.h"
 
-#include <wx/base64.h>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include <wx/image.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/msgdlg.h>
 
-#include "core/picture/PngHeader.h"
+#include "core/picture/ThumbnailDecoder.h"
 
 namespace {
 
-// The picture, or an invalid bitmap when it cannot be shown. Never throws.
-wxBitmap DecodePng(const wxMemoryBuffer& png)
+// The decoded pixels as the window library's PNG reader makes its image: no
+// alpha channel for an opaque picture, alpha (with each pixel's own colour)
+// as soon as one pixel is not opaque. Painting and the export's base image
+// then stay as they were.
+wxImage ImageOf(const ThumbnailPicture& picture)
 {
-    // The decoder allocates whatever the header declares: a small file can ask
-    // for gigabytes. An oversized or empty picture counts as undecodable.
-    if (!IsPngSizeAcceptable(static_cast<const std::uint8_t*>(png.GetData()), png.GetDataLen()))
-        return wxBitmap();
-    try {
-        // The box of the caller is the only report; the image handler's own
-        // log messages would pop up a second dialog.
-        wxLogNull quiet;
-        wxMemoryInputStream stream(png.GetData(), png.GetDataLen());
-        wxImage image;
-        if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG, -1) || !image.IsOk())
-            return wxBitmap();
-        return wxBitmap(image);
-    } catch (...) {
-        return wxBitmap();
+    wxImage image(static_cast<int>(picture.width), static_cast<int>(picture.height), false);
+    if (!image.IsOk())
+        return image;
+    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+    const std::uint8_t* in = picture.rgba.data();
+    unsigned char* rgb = image.GetData();
+    bool opaque = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        rgb[3 * i] = in[4 * i];
+        rgb[3 * i + 1] = in[4 * i + 1];
+        rgb[3 * i + 2] = in[4 * i + 2];
+        opaque = opaque && in[4 * i + 3] == 255;
     }
+    if (!opaque) {
+        image.SetAlpha();
+        unsigned char* alpha = image.GetAlpha();
+        for (std::size_t i = 0; i < count; ++i)
+            alpha[i] = in[4 * i + 3];
+    }
+    return image;
 }
 
 } // namespace
@@ -37,16 +45,22 @@ const char* const kThumbnailFailure = "Failed to load image.";
 
 wxBitmap DecodeThumbnailQuietly(const wxString& base64Text)
 {
-    wxBitmap bitmap;
     try {
+        // Anything outside ASCII is not Base64 and is refused as such.
         const wxScopedCharBuffer ascii = base64Text.ToAscii('_');
-        const wxMemoryBuffer png = wxBase64Decode(ascii.data(), ascii.length(), wxBase64DecodeMode_Strict);
-        if (!png.IsEmpty())
-            bitmap = DecodePng(png);
+        std::string why;
+        const std::optional<ThumbnailPicture> picture =
+            DecodeThumbnail(std::string_view(ascii.data(), ascii.length()), why);
+        if (!picture)
+            return wxBitmap();
+        const wxImage image = ImageOf(*picture);
+        if (!image.IsOk())
+            return wxBitmap();
+        wxBitmap bitmap(image);
+        return bitmap.IsOk() ? bitmap : wxBitmap();
     } catch (...) {
-        bitmap = wxBitmap(); // out of memory for a huge text: undecodable too
+        return wxBitmap(); // out of memory for a huge picture: undecodable too
     }
-    return bitmap.IsOk() ? bitmap : wxBitmap();
 }
 
 wxBitmap DecodeThumbnail(const wxString& base64Text)

@@ -3,10 +3,11 @@
 #include <wx/bitmap.h>
 #include <wx/string.h>
 
-// Base64 PNG text to a bitmap. Shows "Failed to load image." and returns an
-// empty bitmap when the text is not strict Base64, not a PNG, or a PNG whose
-// header declares more than kMaxThumbnailSide pixels on a side (or none); the
-// size is checked before anything is decoded. Never throws.
+// Base64 PNG text to a bitmap, through the core's one thumbnail decoder
+// (core/picture/ThumbnailDecoder.h: strict Base64, the PNG header's size
+// checked before anything is decoded, at most kMaxThumbnailSide pixels a
+// side); wx only paints the pixels. Shows "Failed to load image." and returns
+// an empty bitmap when the decoder refuses the text. Never throws.
 wxBitmap DecodeThumbnail(const wxString& base64Text);
 
 // The same without the box: an empty bitmap tells the caller to report

@@ -19,6 +19,7 @@
 
 #include "cli/Commands.h"
 #include "support/Fixtures.h"
+#include "support/OtherUser.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;

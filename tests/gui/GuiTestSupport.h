@@ -115,24 +115,25 @@ struct MainFrameTestAccess
     wxMenu* RecentMenu() const { return frame.m_recentMenu; }
     wxMenuItem* OpenRecentItem() const { return frame.m_openRecentItem; }
     const wxFileHistory& RecentFiles() const { return frame.m_recentFiles; }
-    const CostumeSaveData& Document() const { return frame.m_costumeData; }
-    const wxString& FilePath() const { return frame.m_costumeFilePath; }
+    const CostumeSaveData& Document() const { return frame.m_document.Records(); }
+    wxString FilePath() const { return frame.DocumentPath(); }
     const wxString& ShownSlot() const { return frame.m_shownSlotName; }
     const std::string& ShownSlotKey() const { return frame.m_shownSlotKey; }
-    const CostumeSaveData& ImportDocument() const { return frame.m_importCostumeData; }
+    const CostumeSaveData& ImportDocument() const { return frame.m_document.ImportRecords(); }
     const std::string& ShownImportSlotKey() const { return frame.m_shownImportSlotKey; }
     ValueKind CurrentValueKind() const { return frame.m_valueKind; }
     const wxString& ValueString() const { return frame.m_valueString; }
-    bool BackupMade() const { return frame.m_backupMade; }
-    CostumeSaveData& MutableDocument() const { return frame.m_costumeData; }
-    std::uint32_t SlotCounter() const { return frame.m_slotNameCounter; }
+    bool BackupMade() const { return frame.m_document.BackupMade(); }
+    // The records themselves, for a test that plants a value no command makes.
+    CostumeSaveData& MutableDocument() const { return const_cast<CostumeSaveData&>(frame.m_document.Records()); }
+    std::uint32_t SlotCounter() const { return frame.m_document.SlotNameCounter(); }
     wxMenu* EditMenu() const { return frame.m_editMenu; }
-    const EditHistory& History() const { return frame.m_history; }
+    const EditHistory& History() const { return frame.m_document.History(); }
     // An empty history with another bound, so a test reaches it with small steps.
-    void BoundHistory(std::size_t maxBytes) const { frame.m_history = EditHistory(maxBytes); }
+    void BoundHistory(std::size_t maxBytes) const { frame.m_document.LimitHistory(maxBytes); }
 
     bool SaveEnabled() const { return frame.m_fileMenu->IsEnabled(wxID_SAVE); }
-    bool HasChanges() const { return frame.m_documentState.HasChanges(); }
+    bool HasChanges() const { return frame.m_document.HasChanges(); }
     wxPanel* TransferPage() const { return frame.m_transferPage; }
     GalleryPanel* Gallery() const { return frame.m_galleryPage; }
     wxStaticText* FileField() const { return frame.m_fileField; }

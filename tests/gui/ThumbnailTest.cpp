@@ -2,7 +2,10 @@
 
 #include <wx/base64.h>
 #include <wx/notebook.h>
+#include <wx/mstream.h>
 #include <wx/stopwatch.h>
+
+#include <lodepng.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -164,6 +167,89 @@ TEST_F(ThumbnailTest, PanelsPaintTheBitmapStretchedOverBlack)
     EXPECT_EQ(Quadrants(panel, importQuadrants), importQuadrants);
     m_frame->ClearImportThumbnail();
     EXPECT_EQ(Quadrants(panel, black), black);
+}
+
+// The core decodes, wx only paints: the bitmap is the one the window
+// library's own PNG reader would make of the same file, in every kind of PNG
+// and transparency, so painting and the export's base image stay as they were.
+TEST_F(ThumbnailTest, TheCoresPixelsMakeTheBitmapTheWindowLibrarysReaderWould)
+{
+    wxUnsetEnv("USERPROFILE");
+    MakeFrame(); // registers the PNG handler
+    const unsigned width = 7, height = 5;
+    auto pixels = [&](auto alphaOf) {
+        std::vector<unsigned char> rgba;
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x) {
+                const unsigned char grey = static_cast<unsigned char>(30 * x + 5 * y);
+                rgba.insert(rgba.end(), {grey, static_cast<unsigned char>(255 - grey), static_cast<unsigned char>(9 * y),
+                                         static_cast<unsigned char>(alphaOf(x, y))});
+            }
+        return rgba;
+    };
+    auto greyOf = [](std::vector<unsigned char> rgba) {
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            rgba[i + 1] = rgba[i + 2] = rgba[i];
+        return rgba;
+    };
+    const auto opaque = pixels([](unsigned, unsigned) { return 255; });
+    const auto binary = pixels([](unsigned x, unsigned y) { return (x + y) % 3 ? 255 : 0; });
+    const auto partial = pixels([](unsigned x, unsigned) { return 40 * x; });
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> rgba;
+        LodePNGColorType type;
+        unsigned depth;
+        bool autoConvert;
+    };
+    const Case cases[] = {
+        {"RGB", opaque, LCT_RGB, 8, false},
+        {"RGBA, opaque", opaque, LCT_RGBA, 8, false},
+        {"RGBA, only clear or opaque", binary, LCT_RGBA, 8, false},
+        {"RGBA, partly clear", partial, LCT_RGBA, 8, false},
+        {"RGBA, 16 bits", partial, LCT_RGBA, 16, false},
+        {"grey", greyOf(opaque), LCT_GREY, 8, false},
+        {"grey and alpha, only clear or opaque", greyOf(binary), LCT_GREY_ALPHA, 8, false},
+        {"grey and alpha, partly clear", greyOf(partial), LCT_GREY_ALPHA, 8, false},
+        {"palette with clear entries", binary, LCT_RGBA, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lodepng::State state;
+        state.info_png.color.colortype = c.type;
+        state.info_png.color.bitdepth = c.depth;
+        state.encoder.auto_convert = c.autoConvert;
+        std::vector<unsigned char> png;
+        ASSERT_EQ(lodepng::encode(png, c.rgba, width, height, state), 0u);
+
+        wxImage reference;
+        {
+            wxLogNull quiet;
+            wxMemoryInputStream stream(png.data(), png.size());
+            ASSERT_TRUE(reference.LoadFile(stream, wxBITMAP_TYPE_PNG));
+        }
+        const std::string text =
+            EncodeBase64(png.data(), static_cast<std::uint32_t>(png.size()));
+        const wxBitmap ours = DecodeThumbnailQuietly(wxString(text));
+        ASSERT_TRUE(ours.IsOk());
+        const wxImage expected = wxBitmap(reference).ConvertToImage();
+        const wxImage actual = ours.ConvertToImage();
+        ASSERT_EQ(actual.GetSize(), expected.GetSize());
+        EXPECT_EQ(actual.HasAlpha(), expected.HasAlpha());
+        EXPECT_EQ(actual.HasMask(), expected.HasMask());
+        if (actual.HasMask() && expected.HasMask()) {
+            EXPECT_EQ(actual.GetMaskRed(), expected.GetMaskRed());
+            EXPECT_EQ(actual.GetMaskGreen(), expected.GetMaskGreen());
+            EXPECT_EQ(actual.GetMaskBlue(), expected.GetMaskBlue());
+        }
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        EXPECT_EQ(std::vector<unsigned char>(actual.GetData(), actual.GetData() + 3 * count),
+                  std::vector<unsigned char>(expected.GetData(), expected.GetData() + 3 * count));
+        if (actual.HasAlpha() && expected.HasAlpha())
+            EXPECT_EQ(std::vector<unsigned char>(actual.GetAlpha(), actual.GetAlpha() + count),
+                      std::vector<unsigned char>(expected.GetAlpha(), expected.GetAlpha() + count));
+    }
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "gui/GuiTestSupport.h"
 
+#include <functional>
+
+#include <wx/notebook.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include "gui/GalleryGrid.h"
+#include "gui/GalleryPanel.h"
 #include "gui/SlotListKeys.h"
 #include "core/picture/CostumePicture.h"
 
@@ -178,7 +183,7 @@ TEST_F(UndoKeysTest, UndoAfterSavingCountsAsAChange)
     EXPECT_FALSE(ui.HasChanges()) << "redone back to the saved state";
 }
 
-TEST_F(UndoKeysTest, CtrlZInTheValueBoxUndoesTypingNotASlotStep)
+TEST_F(UndoKeysTest, CtrlZInTheValueBoxUndoesTypingThenTheCommittedEdit)
 {
     const auto ui = Access();
     ui.SelectSlot(0);
@@ -213,27 +218,86 @@ TEST_F(UndoKeysTest, CtrlZInTheValueBoxUndoesTypingNotASlotStep)
         PumpEvents(50);
     PumpEvents(200);
     EXPECT_EQ(ui.ValueText()->GetValue(), "105");
-    Press('Z', wxMOD_CONTROL);
-    for (int waited = 0; waited < 3000 && ui.ValueText()->GetValue() != "10"; waited += 50)
-        PumpEvents(50);
-    PumpEvents(200);
-    EXPECT_EQ(ui.ValueText()->GetValue(), "10");
-    EXPECT_EQ(SizeOfFirst(), 105) << "no slot step undone";
-    EXPECT_TRUE(MenuEnabled(ID_UNDO_STEP));
+    EXPECT_EQ(SizeOfFirst(), 105) << "no slot step undone while typing was left";
     Press('Z', wxMOD_CONTROL | wxMOD_SHIFT);
+    for (int waited = 0; waited < 3000 && ui.ValueText()->GetValue() != "1057"; waited += 50)
+        PumpEvents(50);
+    EXPECT_EQ(ui.ValueText()->GetValue(), "1057");
+    Press('Z', wxMOD_CONTROL);
     for (int waited = 0; waited < 3000 && ui.ValueText()->GetValue() != "105"; waited += 50)
         PumpEvents(50);
-    EXPECT_EQ(ui.ValueText()->GetValue(), "105");
+    ASSERT_EQ(ui.ValueText()->GetValue(), "105");
 
-    // From the slot list the same key takes back the stored edit.
-    Focus(ui.SlotList());
+    // No typing left since Enter: the same key takes back the committed edit.
     Press('Z', wxMOD_CONTROL);
-    for (int waited = 0; waited < 3000 && SizeOfFirst() != 10;
-         waited += 50)
+    for (int waited = 0; waited < 3000 && SizeOfFirst() != 10; waited += 50)
         PumpEvents(50);
+    PumpEvents(200);
     EXPECT_EQ(SizeOfFirst(), 10);
     EXPECT_FALSE(ui.HasChanges());
     EXPECT_EQ(ui.ShownSlotKey(), "Player000");
+    EXPECT_EQ(ui.ValueText()->GetValue(), "10");
+    EXPECT_FALSE(MenuEnabled(ID_UNDO_STEP));
+    EXPECT_EQ(MenuText(ID_REDO_STEP), "Redo Edit Value");
+}
+
+// Ctrl+Up and Ctrl+Down move the slot wherever the focus is, even in a
+// control that has its own use for arrow keys.
+TEST_F(UndoKeysTest, CtrlUpAndDownMoveTheSlotFromTheGalleryAndTheTree)
+{
+    const auto ui = Access();
+    struct Case
+    {
+        const char* focus;
+        std::function<wxWindow*()> window;
+    };
+    const std::vector<Case> cases = {
+        {"a Gallery picture",
+         [&]() -> wxWindow* {
+             ui.Notebook()->SetSelection(static_cast<size_t>(ui.Notebook()->FindPage(ui.Gallery())));
+             PumpEvents(300);
+             return ui.Gallery()->Grid();
+         }},
+        {"the parameter tree",
+         [&]() -> wxWindow* {
+             ui.Notebook()->SetSelection(0);
+             PumpEvents(300);
+             return ui.Tree();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        ui.SelectSlot(1);
+        wxWindow* window = c.window();
+        Focus(window);
+        ASSERT_EQ(wxWindow::FindFocus(), window);
+        const wxTreeItemId cursor = ui.Tree()->GetFocusedItem();
+        const std::vector<std::string> down = {"Player000", "Player002", "Player001"};
+        EXPECT_EQ(PressFor(down, WXK_DOWN, wxMOD_CONTROL), down);
+        EXPECT_EQ(ui.SlotList()->GetSelection(), 2);
+        if (window == ui.Tree())
+            EXPECT_EQ(ui.Tree()->GetFocusedItem(), cursor) << "the tree's cursor stays";
+        EXPECT_EQ(PressFor(kOpened, WXK_UP, wxMOD_CONTROL), kOpened);
+        EXPECT_EQ(ui.SlotList()->GetSelection(), 1);
+        EXPECT_EQ(wxWindow::FindFocus(), window) << "the focus stays where it was";
+    }
+}
+
+// The Gallery's filter field has no typing of its own to take back: there
+// Ctrl+Z and Ctrl+Y act on the document.
+TEST_F(UndoKeysTest, CtrlZAndCtrlYFromTheGalleryFilterActOnTheDocument)
+{
+    const auto ui = Access();
+    DeleteMoveAdd();
+    ui.Notebook()->SetSelection(static_cast<size_t>(ui.Notebook()->FindPage(ui.Gallery())));
+    PumpEvents(300);
+    Focus(ui.Gallery()->FilterField());
+    ASSERT_EQ(wxWindow::FindFocus(), ui.Gallery()->FilterField());
+    const std::vector<std::string> undone = {"Player002", "Player001"};
+    EXPECT_EQ(PressFor(undone, 'Z', wxMOD_CONTROL), undone);
+    const std::vector<std::string> redone = {"Player002", "Player001", "NewSlot001"};
+    EXPECT_EQ(PressFor(redone, 'Y', wxMOD_CONTROL), redone);
+    EXPECT_EQ(ui.Gallery()->FilterField()->GetValue(), "");
 }
 
 } // namespace

@@ -92,14 +92,3 @@ std::string BlankPng(std::uint32_t width, std::uint32_t height);
 // writing a file or creating files in a folder. False where the file system
 // has no such flag.
 bool SetImmutable(const std::filesystem::path& path, bool on);
-
-// Runs a program (args[0] is its path) and waits for it. `env` is added to
-// this process's environment; standard output and error go to the file
-// `report`. With `asNobody` it runs as the user "nobody" (through runuser).
-// Returns its exit code, or -1 when it could not start or did not exit.
-int RunProgram(const std::vector<std::string>& args, const std::filesystem::path& report,
-               const std::vector<std::string>& env = {}, bool asNobody = false);
-
-// The ids of the user "nobody", when this process may run programs as it
-// (root, runuser and that user are there).
-bool CanRunAsNobody(unsigned& uid, unsigned& gid);

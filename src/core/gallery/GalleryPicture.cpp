@@ -9,11 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <lodepng.h>
-#include <zlib.h>
-
 #include "core/picture/Base64.h"
 #include "core/picture/PngHeader.h"
+#include "core/picture/ThumbnailDecoder.h"
 
 namespace {
 
@@ -25,106 +23,6 @@ std::vector<unsigned> Boundaries(unsigned source, unsigned output)
     for (unsigned i = 0; i <= output; ++i)
         bounds[i] = static_cast<unsigned>(static_cast<std::uint64_t>(i) * source / output);
     return bounds;
-}
-
-// The inflated size of the image data the header declares (rows with their
-// filter bytes, for each of the seven passes when interlaced), or the most
-// any PNG of that size can hold when the header names no valid format: the
-// decoder refuses those anyway.
-std::size_t InflatedBytes(const std::uint8_t* png, unsigned width, unsigned height)
-{
-    const unsigned depth = png[24];
-    unsigned channels = 0;
-    switch (png[25]) {
-    case 0: case 3: channels = 1; break;
-    case 2: channels = 3; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    }
-    const std::uint64_t bits = std::uint64_t{channels} * depth;
-    if (bits == 0 || bits > 64)
-        return static_cast<std::size_t>(width) * height * 8 + 4 * (static_cast<std::size_t>(height) + 8);
-    auto rows = [bits](std::uint64_t w, std::uint64_t h) { return w == 0 || h == 0 ? 0 : h * (1 + (w * bits + 7) / 8); };
-    if (png[28] == 0)
-        return static_cast<std::size_t>(rows(width, height));
-    static const unsigned ix[7] = {0, 4, 0, 2, 0, 1, 0}, iy[7] = {0, 0, 4, 0, 2, 0, 1};
-    static const unsigned dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
-    std::uint64_t total = 0;
-    for (int pass = 0; pass < 7; ++pass)
-        total += rows((std::uint64_t{width} + dx[pass] - ix[pass] - 1) / dx[pass],
-                      (std::uint64_t{height} + dy[pass] - iy[pass] - 1) / dy[pass]);
-    return static_cast<std::size_t>(total);
-}
-
-std::uint32_t BigEndian32(const std::uint8_t* p)
-{
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
-// True when every chunk up to IEND lies inside the bytes and every critical
-// one has a correct CRC. System zlib checks CRCs several times faster than
-// the PNG library, so the library is told to skip its own check after this one.
-bool ChunksIntact(const std::uint8_t* png, std::size_t length)
-{
-    std::size_t at = 8; // the signature
-    while (length - at >= 12) {
-        const std::size_t dataLength = BigEndian32(png + at);
-        if (dataLength > length - at - 12)
-            return false;
-        const std::uint8_t* typeAndData = png + at + 4;
-        uLong crc = crc32(0L, Z_NULL, 0);
-        // Within uInt: the data of one chunk is below 2^31 bytes by the PNG rules
-        // and below the length checked above.
-        if (dataLength + 4 > UINT_MAX)
-            return false;
-        crc = crc32(crc, typeAndData, static_cast<uInt>(dataLength + 4));
-        // As the main view's decoder does: a damaged critical chunk refuses
-        // the picture, a damaged ancillary one (lower-case first letter) is
-        // left to the PNG library, which skips what it does not need.
-        const bool critical = (typeAndData[0] & 0x20) == 0;
-        if (critical && crc != BigEndian32(typeAndData + 4 + dataLength))
-            return false;
-        if (std::memcmp(typeAndData, "IEND", 4) == 0)
-            return true;
-        at += dataLength + 12;
-    }
-    return false;
-}
-
-// The PNG library's inflation hook, on system zlib (several times faster than
-// the library's own): inflates into one buffer of the library's output limit
-// and refuses a stream that does not end within it.
-unsigned InflateWithZlib(unsigned char** out, std::size_t* outSize, const unsigned char* in, std::size_t inSize,
-                         const LodePNGDecompressSettings* settings)
-{
-    *out = nullptr;
-    *outSize = 0;
-    const std::size_t limit = settings->max_output_size;
-    if (limit == 0 || limit > UINT_MAX || inSize > UINT_MAX)
-        return 109;
-    // The library frees the buffer with free().
-    auto* buffer = static_cast<unsigned char*>(std::malloc(limit));
-    if (buffer == nullptr)
-        return 83;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        std::free(buffer);
-        return 83;
-    }
-    stream.next_in = const_cast<Bytef*>(in);
-    stream.avail_in = static_cast<uInt>(inSize);
-    stream.next_out = buffer;
-    stream.avail_out = static_cast<uInt>(limit);
-    const int result = inflate(&stream, Z_FINISH);
-    const std::size_t produced = limit - stream.avail_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END) {
-        std::free(buffer);
-        return 109;
-    }
-    *out = buffer;
-    *outSize = produced;
-    return 0;
 }
 
 } // namespace
@@ -203,36 +101,18 @@ bool GalleryPaintBudget::Take(std::uint64_t pixels)
 
 GalleryPicture MakeGalleryPicture(std::string_view base64Text, unsigned width, unsigned height)
 {
+    // The cheap look at the header first: a refused cell costs no decoding.
+    if (!GalleryPictureCost(base64Text))
+        return {};
+    ThumbnailLimits limits;
+    limits.maxPixels = kGalleryMaxPicturePixels;
+    limits.maxTextBytes = kGalleryMaxThumbnailText;
+    std::string why;
+    const std::optional<ThumbnailPicture> picture = DecodeThumbnail(base64Text, why, limits);
+    if (!picture)
+        return {};
     try {
-        if (!GalleryPictureCost(base64Text))
-            return {};
-        const std::optional<std::string> png = DecodeBase64(base64Text);
-        if (!png)
-            return {};
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(png->data());
-        // The decoder allocates whatever the header declares.
-        if (!IsPngSizeAcceptable(bytes, png->size()))
-            return {};
-        const std::optional<PngSize> size = ReadPngSize(bytes, png->size());
-        if (!ChunksIntact(bytes, png->size()))
-            return {};
-
-        lodepng::State state;
-        state.info_raw.colortype = LCT_RGBA;
-        state.info_raw.bitdepth = 8;
-        state.decoder.read_text_chunks = 0;
-        state.decoder.remember_unknown_chunks = 0;
-        state.decoder.ignore_crc = 1; // checked above
-        state.decoder.zlibsettings.max_output_size = std::max<std::size_t>(1, InflatedBytes(bytes, size->width, size->height));
-        state.decoder.zlibsettings.custom_zlib = InflateWithZlib;
-        std::vector<unsigned char> pixels;
-        unsigned decodedWidth = 0;
-        unsigned decodedHeight = 0;
-        if (lodepng::decode(pixels, decodedWidth, decodedHeight, state, bytes, png->size()) != 0)
-            return {};
-        if (pixels.size() != static_cast<std::size_t>(decodedWidth) * decodedHeight * 4)
-            return {};
-        return ScaleOverBlack(pixels.data(), decodedWidth, decodedHeight, width, height);
+        return ScaleOverBlack(picture->rgba.data(), picture->width, picture->height, width, height);
     } catch (...) {
         return {}; // out of memory: undecodable too
     }

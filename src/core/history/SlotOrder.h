@@ -1,9 +1,9 @@
 #pragma once
 
-// The order of the main document's slots. The document itself does not hold
-// it: the list that shows the slots does (the window's list box). Steps of the
-// edit history change the order only through this, so the same steps run on
-// the window's list and, in tests and benchmarks, on a plain vector of keys.
+// The order of the main document's slots. Steps of the edit history change
+// the order only through this, so the same steps run on the costume
+// document's order (core/document, which tells the views) and, in tests and
+// benchmarks, on a plain vector of keys.
 
 #include <cstddef>
 #include <string>

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "core/picture/Base64.h"
-#include "core/editing/CharacterKind.h"
+#include "core/picture/CharacterKind.h"
 
 using nlohmann::json;
 

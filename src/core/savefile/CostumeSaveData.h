@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 // One costume save file held in memory. The slot order is not kept here: the
-// list box that indexes the document is the only record of it.
+// costume document (core/document) keeps it beside the records.
 struct CostumeSaveData
 {
     std::uint32_t saveFileVersion = 0;

@@ -1,5 +1,6 @@
 #include "core/savefile/LoadCostumeSave.h"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -62,13 +63,18 @@ std::optional<LoadedCostumeSave> LoadCostumeSaveText(std::string&& text, LoadPro
     return std::nullopt;
 }
 
-std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& path, LoadProblem& problem)
+std::optional<LoadedCostumeSave> LoadCostumeSaveTimed(const std::filesystem::path& path, LoadProblem& problem,
+                                                      LoadTimes& times)
 {
     problem = LoadProblem();
+    times = LoadTimes();
     try {
         std::string text, why;
         FileStamp stamp;
-        if (!ReadFileBytes(path, text, &why, kMaxFileBytes, &stamp)) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool read = ReadFileBytes(path, text, &why, kMaxFileBytes, &stamp);
+        times.readMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!read) {
             // A file that cannot be read is refused like one that is not
             // JSON, with the reader's reason first.
             problem.step = LoadProblem::Step::Read;
@@ -84,6 +90,12 @@ std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& pa
         problem.error = ReasonOf(std::current_exception());
     }
     return std::nullopt;
+}
+
+std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& path, LoadProblem& problem)
+{
+    LoadTimes times;
+    return LoadCostumeSaveTimed(path, problem, times);
 }
 
 std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& path, std::string& why)

@@ -52,5 +52,13 @@ std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& pa
 // The same with the reason in one line (LoadProblem::OneLine).
 std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& path, std::string& why);
 
+// The same load, saying how long reading the file took (for the benchmarks).
+struct LoadTimes
+{
+    double readMs = 0;
+};
+std::optional<LoadedCostumeSave> LoadCostumeSaveTimed(const std::filesystem::path& path, LoadProblem& problem,
+                                                      LoadTimes& times);
+
 // The same steps for a file's text already in memory; `stamp` is left empty.
 std::optional<LoadedCostumeSave> LoadCostumeSaveText(std::string&& text, LoadProblem& problem);

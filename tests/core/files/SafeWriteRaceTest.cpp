@@ -15,6 +15,7 @@
 #include "core/files/SaveBackup.h"
 #include "core/files/TemporaryFile.h"
 #include "support/Fixtures.h"
+#include "support/OtherUser.h"
 
 namespace fs = std::filesystem;
 

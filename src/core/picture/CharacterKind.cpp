@@ -1,4 +1,4 @@
-#include "core/editing/CharacterKind.h"
+#include "core/picture/CharacterKind.h"
 
 void NormaliseCharacterKind(nlohmann::json& record)
 {

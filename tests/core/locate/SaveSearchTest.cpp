@@ -5,15 +5,14 @@
 #include <functional>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/locate/NewestSave.h"
 #include "core/locate/SaveSearch.h"
 #include "core/locate/SteamLibraryFolders.h"
 #include "support/Fixtures.h"
+#include "support/OtherUser.h"
 
 namespace fs = std::filesystem;
 
@@ -47,8 +46,7 @@ std::vector<FoundSave> FindAsOrdinaryUser(const HomeEnvironment& environment, co
 {
     if (::geteuid() != 0)
         return FindSaveFiles(environment);
-    const passwd* nobody = ::getpwnam("nobody");
-    if (!nobody)
+    if (!NobodyIds())
         return FindSaveFiles(environment);
     // The tree must be reachable by that user; only the folders the case
     // closed stay closed.
@@ -61,29 +59,17 @@ std::vector<FoundSave> FindAsOrdinaryUser(const HomeEnvironment& environment, co
     }
     fs::permissions(tree, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
 
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
-            ::_exit(3);
-        std::string out;
-        for (const FoundSave& save : FindSaveFiles(environment))
-            out += save.path.string() + '\t' + save.problem + '\n';
-        const ssize_t written = ::write(pipeEnds[1], out.data(), out.size());
-        ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 4);
-    }
-    ::close(pipeEnds[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeEnds[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::optional<std::string> answer = RunInChildAsNobody(
+        [&environment] {
+            std::string out;
+            for (const FoundSave& save : FindSaveFiles(environment))
+                out += save.path.string() + '\t' + save.problem + '\n';
+            return out;
+        },
+        &status);
+    EXPECT_TRUE(answer) << status;
+    const std::string text = answer.value_or(std::string());
     std::vector<FoundSave> found;
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         const std::size_t tab = text.find('\t', start);

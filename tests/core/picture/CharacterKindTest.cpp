@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/editing/CharacterKind.h"
+#include "core/picture/CharacterKind.h"
 
 using nlohmann::json;
 

@@ -98,7 +98,7 @@ TEST(GalleryPicture, WhatCannotBeDecodedGivesNoPixelsAndNoThrow)
         EXPECT_FALSE(MakeGalleryPicture(text).IsOk()) << name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
     }
-    // A damaged ancillary chunk is skipped, as the main view's decoder skips it.
+    // A damaged ancillary chunk is skipped.
     EXPECT_TRUE(MakeGalleryPicture(Base64Of(PngWithChunksAtEnd({PngChunk("tEXt", std::string("k\0v", 3), true)}))).IsOk());
     // The largest picture the bound allows is still shown.
     EXPECT_TRUE(MakeGalleryPicture(Base64Of(BlankPng(4096, 8))).IsOk());

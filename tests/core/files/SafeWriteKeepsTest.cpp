@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "core/files/SaveBackup.h"
 #include "core/files/TemporaryFile.h"
 #include "support/Fixtures.h"
+#include "support/OtherUser.h"
 
 namespace fs = std::filesystem;
 
@@ -27,17 +27,6 @@ struct stat Status(const fs::path& path)
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info;
-}
-
-// The ids of the unprivileged user "nobody", when there is one.
-bool Nobody(uid_t& uid, gid_t& gid)
-{
-    const passwd* user = ::getpwnam("nobody");
-    if (!user)
-        return false;
-    uid = user->pw_uid;
-    gid = user->pw_gid;
-    return true;
 }
 
 void Age(const fs::path& path, std::chrono::seconds by)
@@ -52,10 +41,11 @@ void Age(const fs::path& path, std::chrono::seconds by)
 
 TEST(SafeWriteKeeps, OwnerAndGroupOfTheFileAndItsCopy)
 {
-    uid_t uid;
-    gid_t gid;
-    if (::geteuid() != 0 || !Nobody(uid, gid))
+    const std::optional<UserIds> nobody = NobodyIds();
+    if (::geteuid() != 0 || !nobody)
         GTEST_SKIP() << "needs root and the user nobody";
+    const uid_t uid = nobody->uid;
+    const gid_t gid = nobody->gid;
     TempDir dir;
     const fs::path target = dir.Write("costume.sav", "player's");
     ASSERT_EQ(::chown(target.c_str(), uid, gid), 0);
@@ -143,9 +133,10 @@ TEST(SafeWriteKeeps, LeftoversOfKilledSavesAreRemovedByTheNextSave)
     EXPECT_FALSE(IsTemporaryNameOf(".costume.sav.123.tmp", "costume"));
 
     const auto old = kStaleTemporaryAge + std::chrono::minutes(1);
-    uid_t nobody = 0;
-    gid_t nogroup = 0;
-    const bool canChown = ::geteuid() == 0 && Nobody(nobody, nogroup);
+    const std::optional<UserIds> nobodyIds = NobodyIds();
+    const bool canChown = ::geteuid() == 0 && nobodyIds;
+    const uid_t nobody = nobodyIds ? nobodyIds->uid : 0;
+    const gid_t nogroup = nobodyIds ? nobodyIds->gid : 0;
     struct Case
     {
         const char* name;

@@ -1,0 +1,196 @@
+#pragma once
+
+// The costume save file being edited, and the import file beside it. The
+// document owns everything a view shows: the records, the slot order, the
+// counter that numbers new slot names, the edit history, whether the file
+// holds the document (and which version of the file that was), the path and
+// whether this opened file has its safety copy yet. Views read it and redraw
+// when it tells them; they keep none of it.
+//
+// Every change is one of the operations below. Each returns an outcome and,
+// when it fails, leaves the document exactly as it was. Expected failures
+// (a refused file, a full list, a value that does not apply) come back in the
+// outcome, never as an exception.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/document/DocumentOutcome.h"
+#include "core/editing/DocumentState.h"
+#include "core/editing/ValueKind.h"
+#include "core/history/EditHistory.h"
+#include "core/history/SlotOrder.h"
+#include "core/savefile/CostumeSaveData.h"
+#include "core/savefile/LoadCostumeSave.h"
+
+// What a view hears after the document changed. The order changes come one by
+// one, as they happen, so a list can follow without being rebuilt; every
+// operation that changed anything ends with Changed.
+struct DocumentChange
+{
+    enum class Kind
+    {
+        Opened,             // a new main document (or none, after a refused file)
+        SlotInserted,       // row
+        SlotErased,         // row
+        SlotsSwapped,       // row and otherRow
+        ImportOpened,       // a new import document (or none)
+        ImportSlotInserted, // row
+        ImportSlotErased,   // row
+        Changed,            // records, history or saved state: redraw what shows them
+    };
+    Kind kind = Kind::Changed;
+    std::size_t row = kNoRow;
+    std::size_t otherRow = kNoRow;
+};
+
+// The slot order as the document keeps it: keys in list order. Every change
+// is told to the document's listeners.
+class NotifyingSlotOrder final : public SlotOrder
+{
+public:
+    NotifyingSlotOrder(bool import, std::function<void(const DocumentChange&)> notify)
+        : m_import(import), m_notify(std::move(notify))
+    {
+    }
+    std::size_t Count() const override { return m_keys.size(); }
+    std::string KeyAt(std::size_t index) const override { return m_keys.at(index); }
+    void Insert(std::size_t index, const std::string& key) override;
+    void Erase(std::size_t index) override;
+    void Swap(std::size_t first, std::size_t second) override;
+
+    const std::vector<std::string>& Keys() const { return m_keys; }
+    // Replaces the whole order without a change per entry.
+    void Reset(std::vector<std::string> keys) { m_keys = std::move(keys); }
+
+private:
+    bool m_import;
+    std::function<void(const DocumentChange&)> m_notify;
+    std::vector<std::string> m_keys;
+};
+
+// The answers the user gave to Save's questions so far; Save asks for what is
+// still missing through its outcome.
+struct SaveAnswers
+{
+    // "Confirm Overwrite" was answered Yes.
+    bool overwriteConfirmed = false;
+    // "File Changed on Disk" was answered Yes for this version of the file.
+    std::optional<FileStamp> replaceAccepted;
+    // Told once the questions are over, right before the file is written.
+    std::function<void()> beforeWriting;
+};
+
+class CostumeDocument
+{
+public:
+    using Listener = std::function<void(const DocumentChange&)>;
+
+    explicit CostumeDocument(std::size_t historyBytes = kHistoryBytes);
+    CostumeDocument(const CostumeDocument&) = delete;
+    CostumeDocument& operator=(const CostumeDocument&) = delete;
+
+    // Views register once; each hears every change in order.
+    void Listen(Listener listener) { m_listeners.push_back(std::move(listener)); }
+
+    // --- The main document -------------------------------------------------
+    // Loads the file. On failure nothing is open any more (Save has nothing
+    // to write) and the outcome carries the LoadProblem.
+    DocumentOutcome Open(const std::filesystem::path& path);
+    // A file loaded already (by the save search).
+    DocumentOutcome Adopt(const std::filesystem::path& path, LoadedCostumeSave&& save);
+
+    // Writes the document to its file through the safe writer, with the
+    // safety copy on the first save. Asks (through the outcome) before it
+    // replaces a file that another program changed, and before it replaces
+    // any file at all; call again with the answer.
+    DocumentOutcome Save(const SaveAnswers& answers = {});
+
+    // `selected`: the selected row, kNoRow for none. Add puts the new slot
+    // after it (at the end with none).
+    DocumentOutcome Add(std::size_t selected);
+    DocumentOutcome Delete(std::size_t row);
+    // Exchanges the slot at `row` with its neighbour (`step` -1 or +1).
+    DocumentOutcome Move(std::size_t row, int step);
+    // Enters `entered` for the value at `path` (member keys below
+    // costumeParameter) of the slot at `row`, read as `kind`; `shown` is the
+    // text the box was opened with. Nothing changes when the text does not
+    // change the value.
+    DocumentOutcome EditValue(std::size_t row, const std::vector<std::string>& path, ValueKind kind,
+                              const std::string& shown, const std::string& entered);
+    // Replaces the slot at `row` with what the costume picture at `picture` holds.
+    DocumentOutcome Overwrite(std::size_t row, const std::filesystem::path& picture);
+    // Copies the import slot at `importRow` in before the main row `selected`
+    // (at the end with none) and takes it out of the import list.
+    DocumentOutcome Transfer(std::size_t importRow, std::size_t selected);
+    DocumentOutcome Undo();
+    DocumentOutcome Redo();
+    // A change made outside the operations: no state of the document counts
+    // as the one its file holds any more.
+    void ForgetSaved();
+
+    // Readies the record at `row` for the main view (its characterKind
+    // normalised, a missing thumbnail made null, as showing always did) and
+    // returns it with its allowR15Mode; null with `why` when it cannot be shown.
+    const nlohmann::json* ShowRecord(std::size_t row, bool& allowR15Mode, std::string& why);
+
+    // True while a file is open that Save may write.
+    bool IsOpen() const { return m_open; }
+    const std::filesystem::path& Path() const { return m_path; }
+    const CostumeSaveData& Records() const { return m_data; }
+    const std::vector<std::string>& Order() const { return m_order.Keys(); }
+    std::size_t SlotCount() const { return m_order.Count(); }
+    // The key at `row`; empty when there is none.
+    std::string KeyAt(std::size_t row) const;
+    // The record named `key`, or null.
+    const nlohmann::json* Record(const std::string& key) const;
+    const EditHistory& History() const { return m_history; }
+    // An empty history with another bound (the default is kHistoryBytes).
+    void LimitHistory(std::size_t maxBytes) { m_history = EditHistory(maxBytes); }
+    bool HasChanges() const { return m_state.HasChanges(); }
+    const DocumentState& State() const { return m_state; }
+    bool BackupMade() const { return m_backupMade; }
+    std::uint32_t SlotNameCounter() const { return m_counter; }
+    // The exact bytes Save would write.
+    std::string SavedText() const;
+
+    // --- The import document (read-only; Transfer takes from it) ----------
+    DocumentOutcome OpenImport(const std::filesystem::path& path);
+    const CostumeSaveData& ImportRecords() const { return m_importData; }
+    const std::vector<std::string>& ImportOrder() const { return m_importOrder.Keys(); }
+    std::string ImportKeyAt(std::size_t row) const;
+    const nlohmann::json* ImportRecord(const std::string& key) const;
+    // Counts the import files opened: a transfer's undo puts its entry back
+    // only into the list of the file it came from.
+    std::uint64_t ImportFileNumber() const { return m_importFile; }
+
+private:
+    void Notify(const DocumentChange& change);
+    void Notify(DocumentChange::Kind kind) { Notify(DocumentChange{kind, kNoRow, kNoRow}); }
+    // Applies a new step through the history and reports it.
+    DocumentOutcome DoStep(std::unique_ptr<EditStep> step);
+    DocumentOutcome Step(bool redo);
+    void AfterChange();
+    void AfterSave(const SafeWriteResult& result);
+    MainDocument View(ImportSlots& import);
+
+    std::vector<Listener> m_listeners;
+
+    CostumeSaveData m_data;
+    NotifyingSlotOrder m_order;
+    std::uint32_t m_counter = 0;
+    EditHistory m_history;
+    DocumentState m_state;
+    std::filesystem::path m_path;
+    bool m_open = false;
+    bool m_backupMade = false;
+
+    CostumeSaveData m_importData;
+    NotifyingSlotOrder m_importOrder;
+    std::uint64_t m_importFile = 0;
+};

@@ -1,0 +1,102 @@
+// MainFrame: what the command table asks of the window: whether each command
+// can run now, and the texts that follow the state.
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include "gui/MainFrame.h"
+#include "gui/TextConversion.h"
+
+namespace {
+// A button's key acts only when the button could be clicked: enabled, and on
+// the page that is showing.
+bool Clickable(const wxButton* button)
+{
+    return button->IsEnabled() && button->IsShownOnScreen();
+}
+} // namespace
+
+bool MainFrame::Always() const
+{
+    return true;
+}
+
+bool MainFrame::Never() const
+{
+    return false;
+}
+
+bool MainFrame::CanSave() const
+{
+    // A main file is open.
+    return m_document.IsOpen();
+}
+
+bool MainFrame::CanUndo() const
+{
+    return m_document.History().UndoName() != nullptr;
+}
+
+bool MainFrame::CanRedo() const
+{
+    return m_document.History().RedoName() != nullptr;
+}
+
+wxString MainFrame::UndoLabel() const
+{
+    const char* name = m_document.History().UndoName();
+    return name ? wxString::Format("&Undo %s", name) : wxString("&Undo");
+}
+
+wxString MainFrame::RedoLabel() const
+{
+    const char* name = m_document.History().RedoName();
+    return name ? wxString::Format("&Redo %s", name) : wxString("&Redo");
+}
+
+wxString MainFrame::DroppedStepsLabel() const
+{
+    return FromUtf8(m_document.History().DroppedStepsNotice());
+}
+
+// The slot commands are enabled together while a main file is shown.
+bool MainFrame::CanMoveSlotUp() const
+{
+    return m_moveSlotUpButton->IsEnabled();
+}
+
+bool MainFrame::CanMoveSlotDown() const
+{
+    return m_moveSlotDownButton->IsEnabled();
+}
+
+bool MainFrame::CanAddSlot() const
+{
+    return m_addSlotButton->IsEnabled();
+}
+
+bool MainFrame::CanDeleteSlot() const
+{
+    return m_removeSlotButton->IsEnabled();
+}
+
+bool MainFrame::CanExport() const
+{
+    return Clickable(m_exportButton);
+}
+
+bool MainFrame::CanOverwrite() const
+{
+    return Clickable(m_overwriteButton);
+}
+
+bool MainFrame::CanTransfer() const
+{
+    return Clickable(m_transferButton);
+}
+
+bool MainFrame::ValueBoxHoldsStoredValue() const
+{
+    return m_valueText->IsEnabled() && m_valueText->GetValue() == m_valueString;
+}
