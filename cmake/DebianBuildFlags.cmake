@@ -7,7 +7,7 @@
 
 set(_costume_deb_flags_default OFF)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize"
-   AND NOT COSTUME_BUILD_FUZZ)
+   AND NOT COSTUME_BUILD_FUZZ AND NOT WIN32)
   set(_costume_deb_flags_default ON)
 endif()
 option(COSTUME_DEB_BUILDFLAGS "Build with the hardening flags of dpkg-buildflags" ${_costume_deb_flags_default})

@@ -21,6 +21,27 @@ packages=(
   # costume-tool's export benchmark compares with Python and Pillow.
   python3-pil
 )
+# With "windows": what tools/build-windows.sh needs to build both programs for
+# Windows (MinGW-w64 with posix threads) and run them under Wine, and the
+# source packages it builds the libraries from.
+if [ "${1:-}" = windows ]; then
+  packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    libz-mingw-w64-dev wine wine64 dpkg-dev cmake make googletest ccache
+    # The editor's icon (.ico) from its PNG pictures; the zip for players.
+    icoutils zip
+    # The editor's smoke test under Wine (and its screenshot).
+    xvfb xauth xdotool imagemagick
+  )
+  # apt-get source needs a deb-src line: the same archives as the binaries.
+  if ! grep -rqs '^Types: deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      | $SUDO tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+    $SUDO apt-get update -q
+  fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -25,7 +25,7 @@ struct CheckResult
 CheckResult CheckFile(const CommandContext& context)
 {
     CheckResult result;
-    LoadedFile file = LoadSaveFile(context.call.positional.at(0), context.options.input);
+    LoadedFile file = LoadSaveFile(std::filesystem::u8path(context.call.positional.at(0)), context.options.input);
     result.status = file.status;
     if (file.status == LoadStatus::Refused) {
         // The last message is the verdict; any before it say what the parser found.

@@ -81,12 +81,12 @@ LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
     } else {
         // Said in the tool's own words before the load's reader says less.
         if (!CheckRegularFile(path, why)) {
-            file.messages.push_back("cannot read " + Shown(path.string()) + ": " + why);
+            file.messages.push_back("cannot read " + Shown(path.u8string()) + ": " + why);
             return file;
         }
         save = LoadCostumeSave(path, problem);
         if (!save && problem.step == LoadProblem::Step::Read) {
-            file.messages.push_back("cannot read " + Shown(path.string()));
+            file.messages.push_back("cannot read " + Shown(path.u8string()));
             return file;
         }
     }
@@ -110,7 +110,7 @@ LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
 
 bool LoadOrReport(const CommandContext& context, const std::string& path, LoadedFile& file)
 {
-    file = LoadSaveFile(path, context.options.input);
+    file = LoadSaveFile(fs::u8path(path), context.options.input);
     if (file.status == LoadStatus::Loaded)
         return true;
     for (const std::string& message : file.messages)

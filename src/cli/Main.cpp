@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "cli/Commands.h"
+#include "core/files/Console.h"
 
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    UseBinaryStandardStreams();
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     ToolOptions options;
-    options.progress = isatty(STDERR_FILENO) == 1;
-    options.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    options.progress = StandardErrorIsTerminal();
+    options.outputIsTerminal = StandardOutputIsTerminal();
     options.input = &std::cin;
 
     int status = RunCostumeTool(args, std::cout, std::cerr, options);

@@ -46,7 +46,7 @@ SafeWriteResult WritePicture(const CommandContext& context, const fs::path& targ
     SafeWriteOptions options;
     if (context.options.beforePlacingPicture)
         options.beforeReplace = [&] {
-            context.options.beforePlacingPicture(target.string());
+            context.options.beforePlacingPicture(target.u8string());
             return true;
         };
     return WriteFileAtName(target, picture, force ? AtName::ReplaceEntry : AtName::CreateOnly, options);
@@ -84,7 +84,7 @@ static int ExportToOutput(const CommandContext& context, const std::string& key,
 
 int RunExport(const CommandContext& context)
 {
-    const fs::path target = context.call.positional.at(2);
+    const fs::path target = fs::u8path(context.call.positional.at(2));
     LoadedFile file;
     const auto key = LoadSlotOrReport(context, file);
     if (!key)
@@ -94,11 +94,11 @@ int RunExport(const CommandContext& context)
         return ExportToOutput(context, *key, file.data.dictionary.at(*key));
     std::error_code error;
     if (fs::is_directory(target, error)) {
-        context.Error(Shown(target.string()) + " is a folder; name the picture file");
+        context.Error(Shown(target.u8string()) + " is a folder; name the picture file");
         return kExitFailed;
     }
     if (Occupied(target) && !context.call.Has("--force")) {
-        context.Error(Shown(target.string()) + " already exists; add --force to replace it");
+        context.Error(Shown(target.u8string()) + " already exists; add --force to replace it");
         return kExitFailed;
     }
 
@@ -109,7 +109,7 @@ int RunExport(const CommandContext& context)
     }
     const SafeWriteResult written = WritePicture(context, target, picture, context.call.Has("--force"));
     if (!written.ok) {
-        context.Error("cannot write " + Shown(target.string()) + ": " + written.error);
+        context.Error("cannot write " + Shown(target.u8string()) + ": " + written.error);
         return kExitFailed;
     }
     return kExitOk;
@@ -118,7 +118,7 @@ int RunExport(const CommandContext& context)
 int RunExportAll(const CommandContext& context)
 {
     const std::string& filePath = context.call.positional.at(0);
-    const fs::path folder = context.call.positional.at(1);
+    const fs::path folder = fs::u8path(context.call.positional.at(1));
     const bool force = context.call.Has("--force");
     const bool skipBroken = context.call.Has("--skip-broken");
 
@@ -133,11 +133,11 @@ int RunExportAll(const CommandContext& context)
     HeldFolder held;
     const HeldFolder::Status found = held.Open(folder);
     if (found == HeldFolder::Status::NotAFolder) {
-        context.Error(Shown(folder.string()) + " is not a folder");
+        context.Error(Shown(folder.u8string()) + " is not a folder");
         return kExitFailed;
     }
     if (found == HeldFolder::Status::Failed) {
-        context.Error("cannot open the folder " + Shown(folder.string()) + ": " +
+        context.Error("cannot open the folder " + Shown(folder.u8string()) + ": " +
                       std::error_code(held.Error(), std::generic_category()).message());
         return kExitFailed;
     }
@@ -171,7 +171,7 @@ int RunExportAll(const CommandContext& context)
         Planned entry{key, namer.Next(key)};
         if (!force && folderExists && held.Occupied(entry.fileName)) {
             if (++occupied <= 10)
-                context.Error(Shown((folder / entry.fileName).string()) + " already exists");
+                context.Error(Shown((folder / entry.fileName).u8string()) + " already exists");
         }
         plan.push_back(std::move(entry));
     }
@@ -187,7 +187,7 @@ int RunExportAll(const CommandContext& context)
     }
 
     if (!folderExists && held.Create(folder) != HeldFolder::Status::Open) {
-        context.Error("cannot make the folder " + Shown(folder.string()) + ": " +
+        context.Error("cannot make the folder " + Shown(folder.u8string()) + ": " +
                       std::error_code(held.Error(), std::generic_category()).message());
         return kExitFailed;
     }
@@ -238,14 +238,14 @@ int RunExportAll(const CommandContext& context)
             SafeWriteOptions options;
             if (context.options.beforePlacingPicture)
                 options.beforeReplace = [&] {
-                    context.options.beforePlacingPicture(target.string());
+                    context.options.beforePlacingPicture(target.u8string());
                     return true;
                 };
             result = built.file->Place(force ? AtName::ReplaceEntry : AtName::CreateOnly, options);
         }
         if (!result.ok) {
             progress.Clear();
-            context.Error("cannot write " + Shown(target.string()) + ": " + result.error);
+            context.Error("cannot write " + Shown(target.u8string()) + ": " + result.error);
             ++failed;
             break; // a full disk or a lost folder will not get better
         }
@@ -274,7 +274,7 @@ int RunExportAll(const CommandContext& context)
 int RunImport(const CommandContext& context)
 {
     const std::string& filePath = context.call.positional.at(0);
-    const fs::path picturePath = context.call.positional.at(2);
+    const fs::path picturePath = fs::u8path(context.call.positional.at(2));
     LoadedFile file;
     const auto key = LoadSlotOrReport(context, file);
     if (!key)
@@ -283,7 +283,7 @@ int RunImport(const CommandContext& context)
     std::string why;
     std::error_code error;
     if (!CheckRegularFile(picturePath, why)) {
-        context.Error("cannot read " + Shown(picturePath.string()) + ": " + why);
+        context.Error("cannot read " + Shown(picturePath.u8string()) + ": " + why);
         return kExitFailed;
     }
     // Says the size when the picture is over the cap, before reading any of it.
@@ -301,19 +301,19 @@ int RunImport(const CommandContext& context)
     try {
         CostumePictureTexts texts;
         if (!ReadCostumePicture(png, texts, why)) {
-            context.Error(Shown(picturePath.string()) + ": " + why);
+            context.Error(Shown(picturePath.u8string()) + ": " + why);
             return kExitFailed;
         }
         ApplyCostumePicture(changed, std::move(texts));
         record = std::move(changed);
         text = SerialiseSaveFile(file.data);
     } catch (const std::exception& failure) {
-        context.Error(Shown(picturePath.string()) + ": " + CutForDisplay(failure.what()));
+        context.Error(Shown(picturePath.u8string()) + ": " + CutForDisplay(failure.what()));
         return kExitFailed;
     }
 
     // The editor's rule, before anything (the safety copy too) is written.
-    if (!MayReplaceFile(filePath)) {
+    if (!MayReplaceFile(fs::u8path(filePath))) {
         context.Error("cannot save " + Shown(filePath) + ": Access Denied (this user may not write the file)");
         return kExitFailed;
     }
@@ -328,7 +328,7 @@ int RunImport(const CommandContext& context)
     // Each run is its own session: the copy always holds the file from before it.
     bool safetyCopyMade = false;
     const SafeWriteResult saved =
-        unchanged ? SaveWithSafetyCopy(filePath, text, safetyCopyMade, options) : SafeWriteResult{};
+        unchanged ? SaveWithSafetyCopy(fs::u8path(filePath), text, safetyCopyMade, options) : SafeWriteResult{};
     if (changedOnDisk) {
         context.Error("cannot save " + Shown(filePath) +
                       ": it was changed on disk since it was read (another program wrote it); nothing was written");

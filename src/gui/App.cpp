@@ -4,10 +4,11 @@
 #include <iostream>
 #include <system_error>
 
-#include <wx/artprov.h>
 #include <wx/log.h>
 
+#include "core/files/Console.h"
 #include "gui/CommandLine.h"
+#include "gui/Desktop.h"
 #include "gui/MainFrame.h"
 #include "gui/TextConversion.h"
 
@@ -21,14 +22,14 @@ wxString g_startFile;
 int main(int argc, char** argv)
 {
     // Before the window system starts: --help and --version need no display.
-    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const CommandLine line = ParseCommandLine(ProgramArguments(argc, argv));
     if (line.action != CommandLineAction::Run)
         return AnswerCommandLine(line, std::cout, std::cerr);
     if (!line.file.empty()) {
         // Taken as bytes, not through the locale, so any folder name survives.
         std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(line.file, error);
-        g_startFile = FromUtf8Lossy(error ? line.file : absolute.string());
+        const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::u8path(line.file), error);
+        g_startFile = FromUtf8Lossy(error ? line.file : absolute.u8string());
     }
     return wxEntry(argc, argv);
 }
@@ -45,11 +46,6 @@ bool App::OnInit()
     frame->Centre(wxBOTH);
     frame->Show();
     frame->FitControlsToFont();
-    // The icon of the installed program, from the icon theme (none when it
-    // runs from the build folder): looking it up waits until the window is
-    // on screen.
-    frame->CallAfter([frame] {
-        frame->SetIcons(wxArtProvider::GetIconBundle("io.github.costume_editor.CostumeEditor", wxART_FRAME_ICON));
-    });
+    ShowProgramIcon(frame);
     return true;
 }

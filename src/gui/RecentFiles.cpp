@@ -14,6 +14,7 @@
 #include "core/files/FileBytes.h"
 #include "core/files/SafeFileWrite.h"
 #include "core/locate/SaveSearch.h"
+#include "gui/Desktop.h"
 #include "gui/TextConversion.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool PlausiblePath(const wxString& path)
 
 std::filesystem::path SettingsFilePath()
 {
-    const std::filesystem::path folder = SettingsFolder(ReadHomeEnvironment());
+    const std::filesystem::path folder = UserSettingsFolder();
     return folder.empty() ? folder : folder / "costume-editor.conf";
 }
 

@@ -4,6 +4,8 @@
 
 #include <wx/utils.h>
 
+#include "core/files/Environment.h"
+
 std::string ToUtf8(const wxString& text)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();
@@ -25,17 +27,13 @@ wxString FromUtf8Lossy(const std::string& text)
 
 bool ReadPathVariable(const char* name, wxString& value)
 {
-#ifdef __WINDOWS__
-    return wxGetEnv(name, &value);
-#else
-    // wxGetEnv converts with the C library's locale, which loses every
-    // non-ASCII folder name under the "C" locale; paths here are UTF-8.
-    const char* raw = std::getenv(name);
-    if (!raw)
+    // Not wxGetEnv: it converts with the C library's locale, which loses
+    // every non-ASCII folder name under the "C" locale.
+    std::string raw;
+    if (!ReadEnvironmentVariable(name, raw))
         return false;
     value = FromUtf8Lossy(raw);
     return true;
-#endif
 }
 
 std::filesystem::path ToFilePath(const wxString& path)

@@ -203,7 +203,7 @@ TEST(CostumeToolPictures, EveryRefusalLeavesEveryFileUntouched)
     {
         const char* what;
         std::vector<std::string> args; // "@" stands for the test's folder
-        const char* err;               // a part of what standard error says
+        std::string err;               // a part of what standard error says
     };
     const Case cases[] = {
         {"a slot without thumbnail", {"export-all", "@/costume.sav", "@/new-folder"},
@@ -211,7 +211,7 @@ TEST(CostumeToolPictures, EveryRefusalLeavesEveryFileUntouched)
         {"a thumbnail that does not decode", {"export-all", "--force", "@/costume.sav", "@/pictures"},
          "cannot export slot truncated: thumbnail is not a readable PNG"},
         {"a picture already there", {"export-all", "--skip-broken", "@/costume.sav", "@/pictures"},
-         "pictures/good.png already exists"},
+         (fs::path("pictures") / "good.png").u8string() + " already exists"},
         {"the folder is a file", {"export-all", "@/costume.sav", "@/costume.sav"}, "is not a folder"},
         {"export over a file", {"export", "@/costume.sav", "good", "@/pictures/good.png"}, "already exists"},
         {"export to a folder", {"export", "@/costume.sav", "good", "@/pictures"}, "is a folder"},

@@ -47,4 +47,14 @@ for dir in "$src"/core/*/; do
         esac
     done < <(grep -rnE '#include\s*"core/[^/"]+/' "$dir")
 done
+
+# Only core/files talks to the operating system: no test of the platform and
+# no system header anywhere else (each platform has its own FooPosix.cpp or
+# FooWindows.cpp there).
+while IFS= read -r hit; do
+    [ -n "$hit" ] && complain "src/${hit#"$src/"}: only core/files may test the platform"
+done < <(grep -rnE '#\s*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|__WINDOWS__|__MINGW|_MSC_VER|__linux__|__unix__|__APPLE__)' "$src" | grep -v "^$src/core/files/")
+while IFS= read -r hit; do
+    [ -n "$hit" ] && complain "src/${hit#"$src/"}: only core/files may include a system header"
+done < <(grep -rnE '#include\s*<(windows|unistd|fcntl|dirent|pwd|grp|io)\.h>|#include\s*<sys/' "$src" | grep -v "^$src/core/files/")
 exit $bad

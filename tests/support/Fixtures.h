@@ -24,6 +24,10 @@ private:
     std::filesystem::path m_path;
 };
 
+// A new folder of its own in the system's temporary folder, its name
+// starting with `prefix` (throws when none can be made).
+std::filesystem::path MakeTemporaryFolder(const std::string& prefix);
+
 // The whole content of a file; empty when it cannot be read.
 std::string ReadAll(const std::filesystem::path& path);
 

@@ -169,7 +169,10 @@ TEST(SafetyCopy, LinkedFileIsCopiedBesideTheFileItPointsTo)
     TempDir dir;
     const fs::path real = dir.Write("real/costume.sav", "original");
     const fs::path link = dir.Path() / "link.sav";
-    fs::create_symlink(real, link);
+    std::error_code noLink;
+    fs::create_symlink(real, link, noLink);
+    if (noLink)
+        GTEST_SKIP() << "no symbolic link can be made here (Wine): " << noLink.message();
     bool made = false;
     ASSERT_TRUE(SaveWithSafetyCopy(link, "new", made).ok);
     EXPECT_EQ(ReadAll(dir.Path() / "real/costume.sav.bak"), "original");

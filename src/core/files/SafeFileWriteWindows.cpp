@@ -1,0 +1,198 @@
+#include "core/files/SafeFileWrite.h"
+
+#include <functional>
+
+#include "core/files/TemporaryFile.h"
+#include "core/files/WindowsCalls.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string SystemError(const char* what, DWORD error)
+{
+    return std::string(what) + ": " + ErrorText(error);
+}
+
+// As on Linux: where the folder forbids new files no save there can succeed.
+SafeWriteResult CannotCreate(DWORD error, bool replacing)
+{
+    SafeWriteResult result;
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) {
+        result.folderRefused = true;
+        result.error = "The folder does not allow creating files (" + ErrorText(error) + ")" +
+                       (replacing ? ", and saving needs a new file beside the old one. The file was left unchanged."
+                                  : ". Nothing was written.");
+    } else {
+        result.error = SystemError("Cannot create a file in the folder", error);
+    }
+    return result;
+}
+
+enum class Placing
+{
+    // ReplaceFileW: the file at the name keeps its attributes and access
+    // rules. A read-only file is refused, as Windows refuses to write it.
+    KeepTarget,
+    // The entry at the name is replaced itself, a link included.
+    ReplaceEntry,
+};
+
+// The common path of every replacement: `fill` writes the new content into
+// the temporary file; the rest makes it durable and puts it in place.
+SafeWriteResult ReplaceSafely(const fs::path& real, Placing placing, bool replacing, std::uint64_t contentHash,
+                              const SafeWriteOptions& options,
+                              const std::function<bool(HANDLE file, DWORD& error, const char*& step)>& fill)
+{
+    SafeWriteResult result;
+    if (real.filename().empty()) {
+        result.error = "No file name to save to";
+        return result;
+    }
+    const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
+    const std::string name = real.filename().u8string();
+    RemoveStaleTemporariesIn(folder, name, std::chrono::seconds(kStaleTemporaryAge).count());
+
+    WindowsTemporary temporary(folder, name);
+    if (!temporary.Valid())
+        return CannotCreate(temporary.Error(), replacing);
+
+    DWORD error = 0;
+    const char* step = nullptr;
+    BY_HANDLE_FILE_INFORMATION written{};
+    if (!fill(temporary.File(), error, step))
+        step = step ? step : "Cannot write the file";
+    else if (!::FlushFileBuffers(temporary.File()))
+        error = ::GetLastError(), step = "Cannot flush the file to disk";
+    else if (!::GetFileInformationByHandle(temporary.File(), &written))
+        error = ::GetLastError(), step = "Cannot read the file's status";
+    if (!temporary.Close() && !step)
+        error = temporary.Error(), step = "Cannot close the file";
+    if (step) {
+        result.error = SystemError(step, error);
+        return result;
+    }
+    if (options.beforeReplace && !options.beforeReplace()) {
+        result.cancelled = true;
+        return result;
+    }
+    const std::wstring target = SystemPath(real);
+    // ReplaceFileW has no exchange (Linux trades the two files in one step
+    // and then checks the one swapped out), so the file at the name is
+    // stamped right before ReplaceFileW: a change in the moment between the
+    // check and the replace is not seen.
+    while (options.mayReplace && !options.mayReplace(TakeFileStamp(real))) {
+        if (!options.askAgain || !options.askAgain()) {
+            result.cancelled = true;
+            return result;
+        }
+    }
+    const DWORD existing = ::GetFileAttributesW(target.c_str());
+    bool placed;
+    if (placing == Placing::KeepTarget && existing != INVALID_FILE_ATTRIBUTES) {
+        if (existing & FILE_ATTRIBUTE_READONLY) {
+            result.error = SystemError("Cannot replace the file", ERROR_ACCESS_DENIED) + " (it is read-only)";
+            return result;
+        }
+        placed = ::ReplaceFileW(target.c_str(), temporary.SystemName().c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+    } else {
+        placed = ::MoveFileExW(temporary.SystemName().c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
+    if (!placed) {
+        result.error = SystemError("Cannot replace the file", ::GetLastError());
+        return result;
+    }
+    temporary.Keep();
+    result.replaced = true;
+    result.stamp.present = true;
+    result.stamp.size = (std::uint64_t(written.nFileSizeHigh) << 32) | written.nFileSizeLow;
+    result.stamp.modifiedNanoseconds = NanosecondsSinceEpoch(written.ftLastWriteTime);
+    result.stamp.contentHash = contentHash;
+    // Windows has no flush of a folder entry; the write-through move (or
+    // ReplaceFileW's rename) is what there is.
+    result.ok = true;
+    return result;
+}
+} // namespace
+
+fs::path ResolveTarget(const fs::path& target)
+{
+    std::error_code ec;
+    fs::path resolved = target;
+    // Follow a chain of links by hand, so a link to a file not yet made still
+    // names where the file will be.
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(resolved, ec)); ++hops) {
+        const fs::path next = fs::read_symlink(resolved, ec);
+        if (ec)
+            break;
+        resolved = next.is_absolute() ? next : resolved.parent_path() / next;
+    }
+    return resolved;
+}
+
+SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes, const SafeWriteOptions& options)
+{
+    const fs::path real = ResolveTarget(target);
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(real).c_str());
+    const bool replacing = attributes != INVALID_FILE_ATTRIBUTES;
+    if (replacing && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        SafeWriteResult result;
+        result.error = "Not a regular file: " + real.u8string();
+        return result;
+    }
+    ContentHash hash;
+    hash.Add(bytes.data(), bytes.size());
+    return ReplaceSafely(real, Placing::KeepTarget, replacing, hash.Value(), options,
+                         [bytes](HANDLE file, DWORD& error, const char*&) { return WriteAllTo(file, bytes, error); });
+}
+
+SafeWriteResult CopyFileSafely(const fs::path& source, const fs::path& destination)
+{
+    SafeWriteResult result;
+    const Handle in(OpenSharedForReading(source));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!in.Valid() || !::GetFileInformationByHandle(in.Get(), &info)) {
+        result.error = SystemError("Cannot read the file to copy", ::GetLastError());
+        return result;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(in.Get()) != FILE_TYPE_DISK) {
+        result.error = "Not a regular file: " + source.u8string();
+        return result;
+    }
+    const DWORD existing = ::GetFileAttributesW(SystemPath(destination).c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(existing & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        result.error = "Cannot replace " + destination.u8string() + ": Is a directory";
+        return result;
+    }
+    return ReplaceSafely(destination, Placing::ReplaceEntry, existing != INVALID_FILE_ATTRIBUTES,
+                         ContentHash::kUnreadable, {}, [&in](HANDLE file, DWORD& error, const char*& step) {
+                             char buffer[1 << 16];
+                             for (;;) {
+                                 DWORD got = 0;
+                                 if (!::ReadFile(in.Get(), buffer, sizeof buffer, &got, nullptr)) {
+                                     error = ::GetLastError();
+                                     step = "Cannot copy the file";
+                                     return false;
+                                 }
+                                 if (got == 0)
+                                     return true;
+                                 if (!WriteAllTo(file, std::string_view(buffer, got), error)) {
+                                     step = "Cannot copy the file";
+                                     return false;
+                                 }
+                             }
+                         });
+}
+
+std::string ReplaceRefusal(const fs::path& target)
+{
+    // Windows has no sticky folders; what refuses a replace there is the
+    // read-only attribute.
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(target).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (attributes & FILE_ATTRIBUTE_READONLY))
+        return SystemError("Cannot replace the file", ERROR_ACCESS_DENIED) + " (it is read-only)";
+    return {};
+}

@@ -1,0 +1,105 @@
+"""The editor for Windows under Wine: show a slot, move it, save, check.
+
+Run by editor-smoke.sh inside xvfb-run, with WINEPREFIX set."""
+import base64
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+TITLE = "Velda Costume Manager / Editor"
+
+
+def png(width, height, rgb):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def record(kind, rgb):
+    return {"allowR15Mode": True, "costumeParameter": {"characterKind": kind},
+            "base64ThumbnailImage": base64.b64encode(png(32, 32, rgb)).decode()}
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True)
+
+
+def wait_for(condition, seconds, what):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.5)
+    raise SystemExit(f"editor smoke test: timed out waiting for {what}")
+
+
+def main():
+    editor, tool = sys.argv[1], sys.argv[2]
+    work = tempfile.mkdtemp(prefix="costume-wine-smoke-")
+    folder = os.path.join(work, "Profile", "AppData", "LocalLow", "Brightfen", "Thornvale")
+    os.makedirs(folder)
+    save = os.path.join(folder, "costume.sav")
+    inner = {"dictionary": {"Alpha": record(1, (200, 0, 0)), "Beta": record(2, (0, 200, 0)),
+                            "Gamma": record(3, (0, 0, 200))}, "saveFileVersion": 7}
+    with open(save, "w") as f:
+        json.dump({"keys": ["costume"], "values": [json.dumps(inner)]}, f)
+    before = subprocess.run([tool, "list", save], capture_output=True, text=True, check=True).stdout
+    order = [line.split("\t")[0] for line in before.splitlines() if line.strip()]
+
+    # Wine sets USERPROFILE for its own user; cmd hands ours to the editor.
+    profile = "Z:" + os.path.join(work, "Profile").replace("/", "\\")
+    exe = "Z:" + editor.replace("/", "\\")
+    started = time.time()
+    proc = subprocess.Popen(["wine", "cmd", "/c", f"set USERPROFILE={profile}&& \"{exe}\""],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", TITLE).stdout.split(),
+                          120, "the editor's window")[0]
+        print(f"window shown after {time.time() - started:.1f} s")
+        time.sleep(2)
+        xdotool("windowactivate", "--sync", window)
+        xdotool("windowfocus", "--sync", window)
+        # The first slot is shown; Ctrl+Down moves it below the second.
+        xdotool("key", "--window", window, "Home")
+        time.sleep(1)
+        xdotool("key", "--window", window, "ctrl+Down")
+        time.sleep(1)
+        subprocess.run(["import", "-window", "root", os.path.join(tempfile.gettempdir(), "costume-wine-smoke.png")])
+        modified = os.stat(save).st_mtime_ns
+        xdotool("key", "--window", window, "ctrl+s")
+        # "Confirm Overwrite": Yes is the default button.
+        time.sleep(2)
+        confirm = xdotool("search", "--onlyvisible", "--name", "Confirm Overwrite").stdout.split()
+        if confirm:
+            xdotool("windowactivate", "--sync", confirm[0])
+            xdotool("key", "--window", confirm[0], "Return")
+        wait_for(lambda: os.stat(save).st_mtime_ns != modified, 30, "the save")
+        time.sleep(1)
+    finally:
+        subprocess.run(["wineserver", "-k"])
+        proc.wait(timeout=30)
+
+    check = subprocess.run([tool, "check", save], capture_output=True, text=True)
+    if check.returncode != 0:
+        raise SystemExit("editor smoke test: the saved file does not check:\n" + check.stdout + check.stderr)
+    after = subprocess.run([tool, "list", save], capture_output=True, text=True, check=True).stdout
+    moved = [line.split("\t")[0] for line in after.splitlines() if line.strip()]
+    expected = [order[1], order[0]] + order[2:]
+    if moved != expected:
+        raise SystemExit(f"editor smoke test: slots {moved}, expected {expected}")
+    if not os.path.exists(save + ".bak"):
+        raise SystemExit("editor smoke test: no safety copy beside the save")
+    print(f"editor smoke test passed: {before.split()} -> {moved}, safety copy made")
+
+
+if __name__ == "__main__":
+    main()
