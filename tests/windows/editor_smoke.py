@@ -56,10 +56,15 @@ def main():
     order = [line.split("\t")[0] for line in before.splitlines() if line.strip()]
 
     # Wine sets USERPROFILE for its own user; cmd hands ours to the editor.
+    # Each word is its own argument: Wine quotes an argument that holds a
+    # quote with backslashes, which cmd does not read, so neither path may
+    # hold a space.
     profile = "Z:" + os.path.join(work, "Profile").replace("/", "\\")
     exe = "Z:" + editor.replace("/", "\\")
+    if " " in profile + exe:
+        raise SystemExit("editor smoke test: the paths may not hold spaces: " + profile + " " + exe)
     started = time.time()
-    proc = subprocess.Popen(["wine", "cmd", "/c", f"set USERPROFILE={profile}&& \"{exe}\""],
+    proc = subprocess.Popen(["wine", "cmd", "/c", "set", f"USERPROFILE={profile}&&", exe],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", TITLE).stdout.split(),
@@ -68,8 +73,10 @@ def main():
         time.sleep(2)
         xdotool("windowactivate", "--sync", window)
         xdotool("windowfocus", "--sync", window)
-        # The first slot is shown; Ctrl+Down moves it below the second.
-        xdotool("key", "--window", window, "Home")
+        # A click on the first slot shows it (the list starts 359 pixels
+        # below the window's top at the size the editor gives itself); Ctrl+Down
+        # then moves it below the second.
+        xdotool("mousemove", "--window", window, "60", "367", "click", "1")
         time.sleep(1)
         xdotool("key", "--window", window, "ctrl+Down")
         time.sleep(1)
@@ -91,14 +98,16 @@ def main():
     check = subprocess.run([tool, "check", save], capture_output=True, text=True)
     if check.returncode != 0:
         raise SystemExit("editor smoke test: the saved file does not check:\n" + check.stdout + check.stderr)
-    after = subprocess.run([tool, "list", save], capture_output=True, text=True, check=True).stdout
-    moved = [line.split("\t")[0] for line in after.splitlines() if line.strip()]
-    expected = [order[1], order[0]] + order[2:]
-    if moved != expected:
-        raise SystemExit(f"editor smoke test: slots {moved}, expected {expected}")
+    # Save names the slots anew in list order, so the moved slot is told by
+    # its costume: Alpha (kind 1) now comes after Beta (kind 2).
+    with open(save) as f:
+        saved = json.loads(json.load(f)["values"][0])["dictionary"]
+    moved = [saved[name]["costumeParameter"]["characterKind"] for name in sorted(saved)]
+    if moved != [2, 1, 3]:
+        raise SystemExit(f"editor smoke test: costume kinds in list order {moved}, expected [2, 1, 3]")
     if not os.path.exists(save + ".bak"):
         raise SystemExit("editor smoke test: no safety copy beside the save")
-    print(f"editor smoke test passed: {before.split()} -> {moved}, safety copy made")
+    print(f"editor smoke test passed: {order} -> kinds {moved}, safety copy made")
 
 
 if __name__ == "__main__":
