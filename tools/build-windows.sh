@@ -160,7 +160,8 @@ if [ "$gui" = on ] && [ ! -f "$wx/.complete" ]; then
   src=$(debian_source wxwidgets3.2)
   rm -rf "$wx" "$wx.build" "$wx.log" && mkdir -p "$wx.build"
   # Below normal priority: the machine may be shared. `times` gives the CPU
-  # time of configure and make (children's user and system time).
+  # time of configure and make (children's user and system time); it runs in
+  # this subshell itself, not in a pipe, whose new process has no children.
   (cd "$wx.build"
    started=$(date +%s)
    nice -n 5 "$src/configure" -q --prefix="$wx" "${wx_options[@]}" \
@@ -171,7 +172,9 @@ if [ "$gui" = on ] && [ ! -f "$wx/.complete" ]; then
    make -s install >/dev/null
    echo "make: $(( $(date +%s) - configured )) s wall" >> "$wx.log"
    echo "CPU (user system of configure and make):" >> "$wx.log"
-   times | tail -1 >> "$wx.log")
+   times > "$wx.times"
+   tail -1 "$wx.times" >> "$wx.log"
+   rm -f "$wx.times")
   echo "$wx_recipe" > "$wx/.complete"
   rm -rf "$wx.build"
   cat "$wx.log"

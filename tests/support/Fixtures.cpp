@@ -63,11 +63,36 @@ std::string QuadrantPng(unsigned width, unsigned height, Rgba topLeft, Rgba topR
     return std::string(png.begin(), png.end());
 }
 
+std::string Base64Text(const std::string& bytes)
+{
+    return EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
+}
+
+std::string PixelText(const std::vector<std::uint8_t>& pixels, unsigned width, unsigned channels, unsigned x,
+                      unsigned y)
+{
+    const std::uint8_t* p = &pixels.at((static_cast<std::size_t>(y) * width + x) * channels);
+    std::string text = std::to_string(p[0]);
+    for (unsigned channel = 1; channel < channels; ++channel)
+        text += "," + std::to_string(p[channel]);
+    return text;
+}
+
+DamagedPngs DamagedQuadrantPngs(Rgba topLeft, Rgba topRight, Rgba bottomLeft, Rgba bottomRight)
+{
+    DamagedPngs pngs;
+    pngs.good = QuadrantPng(8, 8, topLeft, topRight, bottomLeft, bottomRight);
+    pngs.badData = pngs.good;
+    pngs.badData[pngs.good.size() - 20] ^= 0x40; // inside the image data
+    pngs.badHeaderCrc = pngs.good;
+    pngs.badHeaderCrc[29] ^= 0x01; // the IHDR chunk's CRC
+    return pngs;
+}
+
 std::string QuadrantPngBase64(unsigned width, unsigned height, Rgba topLeft, Rgba topRight, Rgba bottomLeft,
                               Rgba bottomRight)
 {
-    const std::string png = QuadrantPng(width, height, topLeft, topRight, bottomLeft, bottomRight);
-    return EncodeBase64(reinterpret_cast<const std::uint8_t*>(png.data()), static_cast<std::uint32_t>(png.size()));
+    return Base64Text(QuadrantPng(width, height, topLeft, topRight, bottomLeft, bottomRight));
 }
 
 namespace {

@@ -47,9 +47,23 @@ struct Rgba
 // (top-left, top-right, bottom-left, bottom-right).
 std::string QuadrantPng(unsigned width, unsigned height, Rgba topLeft, Rgba topRight, Rgba bottomLeft,
                         Rgba bottomRight);
+// Bytes as Base64 text, as a record's thumbnail holds a picture.
+std::string Base64Text(const std::string& bytes);
+// The pixel at (x, y) of `channels`-byte pixels stored row by row, `width` to
+// a row: "r,g,b", or "r,g,b,a" with four channels.
+std::string PixelText(const std::vector<std::uint8_t>& pixels, unsigned width, unsigned channels, unsigned x,
+                      unsigned y);
 // The same PNG as Base64 text, for a record's thumbnail.
 std::string QuadrantPngBase64(unsigned width, unsigned height, Rgba topLeft, Rgba topRight, Rgba bottomLeft,
                               Rgba bottomRight);
+
+// An 8 x 8 quadrant PNG and two damaged copies of it: one with a byte of its
+// image data changed, one with a wrong CRC on its IHDR chunk.
+struct DamagedPngs
+{
+    std::string good, badData, badHeaderCrc;
+};
+DamagedPngs DamagedQuadrantPngs(Rgba topLeft, Rgba topRight, Rgba bottomLeft, Rgba bottomRight);
 
 // PNG files from parts, for pictures the encoder would never write.
 // One chunk: length, type, data and a correct CRC (unless `badCrc`).

@@ -27,6 +27,20 @@ void MakePipe(HANDLE& read, HANDLE& write, bool childReads)
     ::CreatePipe(&read, &write, &inherit, 0);
     ::SetHandleInformation(childReads ? write : read, HANDLE_FLAG_INHERIT, 0);
 }
+
+// Starts `commandLine` without a window, its standard handles the given
+// (inheritable) ones; the caller closes its copies of them.
+bool StartProcess(std::wstring commandLine, HANDLE input, HANDLE output, HANDLE error, PROCESS_INFORMATION& process)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    return ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                            &startup, &process);
+}
 } // namespace
 
 std::wstring QuoteArgument(const std::wstring& argument)
@@ -56,15 +70,8 @@ ProcessRun RunProgram(const std::wstring& program, const std::vector<std::string
     MakePipe(inRead, inWrite, true);
     MakePipe(outRead, outWrite, false);
     MakePipe(errRead, errWrite, false);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inRead;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
-    const bool started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                          nullptr, nullptr, &startup, &process);
+    const bool started = StartProcess(commandLine, inRead, outWrite, errWrite, process);
     ::CloseHandle(inRead);
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
@@ -103,16 +110,9 @@ FileHolder::FileHolder(const std::wstring& path, DWORD share)
     HANDLE inRead, outRead, outWrite;
     MakePipe(inRead, m_input, true);
     MakePipe(outRead, outWrite, false);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inRead;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = outWrite;
-    std::wstring commandLine = QuoteArgument(ProgramFolder() + L"\\hold_file.exe") + L" " + QuoteArgument(path) +
-                               L" " + std::to_wstring(share);
-    const bool started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                          nullptr, nullptr, &startup, &m_process);
+    const std::wstring commandLine = QuoteArgument(ProgramFolder() + L"\\hold_file.exe") + L" " +
+                                     QuoteArgument(path) + L" " + std::to_wstring(share);
+    const bool started = StartProcess(commandLine, inRead, outWrite, outWrite, m_process);
     ::CloseHandle(inRead);
     ::CloseHandle(outWrite);
     if (started) {

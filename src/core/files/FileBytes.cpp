@@ -1,6 +1,83 @@
 #include "core/files/FileBytes.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include "core/files/Prefault.h"
+#include "core/files/SystemPrimitives.h"
+
+namespace {
+
+// Read and hashed at a time: fits the cache.
+constexpr std::size_t kReadBlock = std::size_t(1) << 20;
+
+bool Fail(std::string* why, const std::string& reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+} // namespace
+
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string* why,
+                   std::uint64_t maxBytes, FileStamp* stamp)
+{
+    if (stamp)
+        *stamp = FileStamp{};
+    const std::string name = path.u8string();
+    ReadingFile file(path, name);
+    if (!file.Error().empty())
+        return Fail(why, file.Error());
+    if (stamp) {
+        // Until the content is read whole, size and time are all it can tell.
+        *stamp = file.Measured();
+        stamp->contentHash = ContentHash::kUnreadable;
+    }
+    const std::uint64_t size = file.Measured().size;
+    if (size > maxBytes)
+        return Fail(why, "Cannot read " + name + ": the file is " + ReadableSize(size) + " (" +
+                             std::to_string(size) + " bytes), larger than the limit of " + ReadableSize(maxBytes));
+
+    // One buffer, with spare room so that the text is parsed where it lies,
+    // not copied again. Its pages are backed in one call, huge ones where the
+    // system gives them, before it is filled. The file is read a block at a
+    // time into a small buffer that stays in the cache, where it is hashed
+    // for the stamp, then appended: filling the big buffer once, and not
+    // zeroing it first.
+    std::string content;
+    content.reserve(static_cast<std::size_t>(size) + kReadSpareBytes);
+    PrefaultBigBuffer(content.data(), static_cast<std::size_t>(size) + kReadSpareBytes);
+    std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(size, kReadBlock)));
+    ContentHash hash;
+    std::size_t hashed = 0;
+    // Only as far as it measured when opened: a file that grew since is read
+    // up to there.
+    while (content.size() < size) {
+        std::string reason;
+        const std::int64_t got =
+            file.Read(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - content.size())),
+                      reason);
+        if (got < 0)
+            return Fail(why, "Cannot read " + name + ": " + reason);
+        if (got == 0)
+            break; // shrunk since it was measured: keep what is there
+        content.append(block.data(), static_cast<std::size_t>(got));
+        if (stamp) {
+            const std::size_t whole =
+                (content.size() - hashed) / ContentHash::kBlockAlignment * ContentHash::kBlockAlignment;
+            hash.Add(content.data() + hashed, whole);
+            hashed += whole;
+        }
+    }
+    if (stamp) {
+        hash.Add(content.data() + hashed, content.size() - hashed);
+        stamp->contentHash = hash.Value();
+    }
+    bytes = std::move(content);
+    return true;
+}
 
 std::string ReadableSize(std::uint64_t bytes)
 {

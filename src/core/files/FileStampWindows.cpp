@@ -13,10 +13,7 @@ FileStamp StampOfHandle(HANDLE file)
     if (file == INVALID_HANDLE_VALUE || ::GetFileType(file) != FILE_TYPE_DISK ||
         !::GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return FileStamp{};
-    FileStamp stamp;
-    stamp.present = true;
-    stamp.size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    stamp.modifiedNanoseconds = NanosecondsSinceEpoch(info.ftLastWriteTime);
+    FileStamp stamp = StampOfInformation(info);
     // The volume and the file's index on it: Windows' device and inode.
     stamp.device = info.dwVolumeSerialNumber;
     stamp.inode = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;

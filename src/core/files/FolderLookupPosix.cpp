@@ -5,19 +5,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/files/FileStamp.h"
+
 namespace {
 
 PathFacts FromStatus(const struct stat& info)
 {
+    // Size, time and identity as a file's stamp reads them.
+    const FileStamp stamp = StampFromStatus(info);
     PathFacts facts;
     facts.kind = S_ISREG(info.st_mode)   ? PathFacts::Kind::Regular
                  : S_ISDIR(info.st_mode) ? PathFacts::Kind::Folder
                                          : PathFacts::Kind::Other;
-    facts.size = static_cast<std::uint64_t>(info.st_size);
-    facts.modifiedNanoseconds =
-        std::int64_t(info.st_mtim.tv_sec) * 1000000000 + std::int64_t(info.st_mtim.tv_nsec);
-    facts.device = static_cast<std::uint64_t>(info.st_dev);
-    facts.inode = static_cast<std::uint64_t>(info.st_ino);
+    facts.size = stamp.size;
+    facts.modifiedNanoseconds = stamp.modifiedNanoseconds;
+    facts.device = stamp.device;
+    facts.inode = stamp.inode;
     return facts;
 }
 

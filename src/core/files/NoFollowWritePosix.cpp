@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/files/FileDescriptor.h"
+#include "core/files/SystemPrimitives.h"
 #include "core/files/TemporaryFile.h"
 
 namespace fs = std::filesystem;
@@ -82,39 +83,23 @@ PreparedFile::PreparedFile(int folderFd, std::string name, std::string_view byte
     m_stamp = StampFromStatus(written);
 }
 
-PreparedFile::~PreparedFile() = default;
-
-SafeWriteResult PreparedFile::Place(AtName mode, const SafeWriteOptions& options)
+bool PutAtName(int folderFd, TemporaryFile& temporary, const std::string& name, AtName mode, std::string& failure)
 {
-    SafeWriteResult result;
-    if (!m_temporary) {
-        result.error = m_error.empty() ? "The file was already placed" : m_error;
-        return result;
-    }
-    // Whatever happens below, the temporary name goes with this object.
-    const std::unique_ptr<TemporaryFile> temporary = std::move(m_temporary);
-    if (options.beforeReplace && !options.beforeReplace()) {
-        result.cancelled = true;
-        return result;
-    }
     int error = 0;
     bool linked = false;
     if (mode == AtName::CreateOnly) {
-        if (!PlaceWithoutReplacing(m_folderFd, temporary->Name(), m_name, linked, error)) {
-            result.error = SystemError("Cannot create the file", error);
-            return result;
+        if (!PlaceWithoutReplacing(folderFd, temporary.Name(), name, linked, error)) {
+            failure = SystemError("Cannot create the file", error);
+            return false;
         }
-    } else if (::renameat(m_folderFd, temporary->Name().c_str(), m_folderFd, m_name.c_str()) != 0) {
-        result.error = SystemError("Cannot replace the file", errno);
-        return result;
+    } else if (::renameat(folderFd, temporary.Name().c_str(), folderFd, name.c_str()) != 0) {
+        failure = SystemError("Cannot replace the file", errno);
+        return false;
     }
     // Renamed: nothing left to remove. Linked: the guard removes the temporary name.
     if (!linked)
-        temporary->Keep();
-    result.replaced = true;
-    result.ok = true;
-    result.stamp = m_stamp;
-    return result;
+        temporary.Keep();
+    return true;
 }
 
 SafeWriteResult WriteFileAtName(const fs::path& path, std::string_view bytes, AtName mode,

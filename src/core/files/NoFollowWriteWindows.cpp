@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "core/files/SystemPrimitives.h"
 #include "core/files/TemporaryFile.h"
 #include "core/files/WindowsCalls.h"
 
@@ -13,6 +14,14 @@ namespace {
 std::string SystemError(const char* what, DWORD error)
 {
     return std::string(what) + ": " + ErrorText(error);
+}
+
+// A real folder is at `path`: a link or junction there is an entry to replace.
+bool IsPlainFolder(const std::wstring& path)
+{
+    const DWORD existing = ::GetFileAttributesW(path.c_str());
+    return existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(existing & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 } // namespace
 
@@ -43,10 +52,8 @@ SafeWriteResult WriteFileAtName(const fs::path& path, std::string_view bytes, At
     BY_HANDLE_FILE_INFORMATION written{};
     if (!WriteAllTo(temporary.File(), bytes, error))
         step = "Cannot write the file";
-    else if (!::FlushFileBuffers(temporary.File()))
-        error = ::GetLastError(), step = "Cannot flush the file to disk";
-    else if (!::GetFileInformationByHandle(temporary.File(), &written))
-        error = ::GetLastError(), step = "Cannot read the file's status";
+    else
+        FlushAndMeasure(temporary.File(), written, error, step);
     if (!temporary.Close() && !step)
         error = temporary.Error(), step = "Cannot close the file";
     if (!step && options.beforeReplace && !options.beforeReplace()) {
@@ -59,13 +66,9 @@ SafeWriteResult WriteFileAtName(const fs::path& path, std::string_view bytes, At
         // the name, a dangling link included, stops it in the same call.
         const std::wstring target = SystemPath(path);
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (mode == AtName::ReplaceEntry ? MOVEFILE_REPLACE_EXISTING : 0);
-        if (mode == AtName::ReplaceEntry) {
-            const DWORD existing = ::GetFileAttributesW(target.c_str());
-            if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) &&
-                !(existing & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                result.error = "Cannot replace the file: Is a directory";
-                return result;
-            }
+        if (mode == AtName::ReplaceEntry && IsPlainFolder(target)) {
+            result.error = "Cannot replace the file: Is a directory";
+            return result;
         }
         if (!::MoveFileExW(temporary.SystemName().c_str(), target.c_str(), flags))
             error = ::GetLastError(),
@@ -77,9 +80,7 @@ SafeWriteResult WriteFileAtName(const fs::path& path, std::string_view bytes, At
     }
     temporary.Keep();
     result.replaced = true;
-    result.stamp.present = true;
-    result.stamp.size = (std::uint64_t(written.nFileSizeHigh) << 32) | written.nFileSizeLow;
-    result.stamp.modifiedNanoseconds = NanosecondsSinceEpoch(written.ftLastWriteTime);
+    result.stamp = StampOfInformation(written);
     result.ok = true;
     return result;
 }
@@ -104,10 +105,8 @@ PreparedFile::PreparedFile(int folderFd, std::string name, std::string_view byte
     BY_HANDLE_FILE_INFORMATION written{};
     if (!WriteAllTo(file, bytes, error))
         step = "Cannot write the file";
-    else if (!::FlushFileBuffers(file))
-        error = ::GetLastError(), step = "Cannot flush the file to disk";
-    else if (!::GetFileInformationByHandle(file, &written))
-        error = ::GetLastError(), step = "Cannot read the file's status";
+    else
+        FlushAndMeasure(file, written, error, step);
     if (!m_temporary->Close() && !step)
         error = ::GetLastError(), step = "Cannot close the file";
     if (step) {
@@ -115,53 +114,31 @@ PreparedFile::PreparedFile(int folderFd, std::string name, std::string_view byte
         m_temporary.reset();
         return;
     }
-    m_stamp.present = true;
-    m_stamp.size = (std::uint64_t(written.nFileSizeHigh) << 32) | written.nFileSizeLow;
-    m_stamp.modifiedNanoseconds = NanosecondsSinceEpoch(written.ftLastWriteTime);
+    m_stamp = StampOfInformation(written);
 }
 
-PreparedFile::~PreparedFile() = default;
-
-SafeWriteResult PreparedFile::Place(AtName mode, const SafeWriteOptions& options)
+bool PutAtName(int folderFd, TemporaryFile& temporary, const std::string& name, AtName mode, std::string& failure)
 {
-    SafeWriteResult result;
-    if (!m_temporary) {
-        result.error = m_error.empty() ? "The file was already placed" : m_error;
-        return result;
-    }
-    // Whatever happens below, the temporary name goes with this object.
-    const std::unique_ptr<TemporaryFile> temporary = std::move(m_temporary);
-    if (options.beforeReplace && !options.beforeReplace()) {
-        result.cancelled = true;
-        return result;
-    }
     // Both names in the folder as its held handle names it now (the handle
     // shares no delete, so nobody has renamed it). MoveFileExW acts on the
     // entry at the name, never on what a reparse point there leads to, and
     // without REPLACE_EXISTING anything at the name stops it.
-    const std::wstring folder = SystemPathOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(m_folderFd)));
+    const std::wstring folder = SystemPathOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(folderFd)));
     if (folder.empty()) {
-        result.error = SystemError("Cannot open the folder", ::GetLastError());
-        return result;
+        failure = SystemError("Cannot open the folder", ::GetLastError());
+        return false;
     }
-    const std::wstring target = folder + L"\\" + WideFromUtf8(m_name);
-    if (mode == AtName::ReplaceEntry) {
-        const DWORD existing = ::GetFileAttributesW(target.c_str());
-        if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(existing & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            result.error = "Cannot replace the file: Is a directory";
-            return result;
-        }
+    const std::wstring target = folder + L"\\" + WideFromUtf8(name);
+    if (mode == AtName::ReplaceEntry && IsPlainFolder(target)) {
+        failure = "Cannot replace the file: Is a directory";
+        return false;
     }
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (mode == AtName::ReplaceEntry ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!::MoveFileExW((folder + L"\\" + WideFromUtf8(temporary->Name())).c_str(), target.c_str(), flags)) {
-        result.error = SystemError(mode == AtName::CreateOnly ? "Cannot create the file" : "Cannot replace the file",
-                                   ::GetLastError());
-        return result;
+    if (!::MoveFileExW((folder + L"\\" + WideFromUtf8(temporary.Name())).c_str(), target.c_str(), flags)) {
+        failure = SystemError(mode == AtName::CreateOnly ? "Cannot create the file" : "Cannot replace the file",
+                              ::GetLastError());
+        return false;
     }
-    temporary->Keep();
-    result.replaced = true;
-    result.ok = true;
-    result.stamp = m_stamp;
-    return result;
+    temporary.Keep();
+    return true;
 }

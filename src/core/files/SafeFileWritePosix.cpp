@@ -13,6 +13,7 @@
 
 #include "core/files/CheckedReplace.h"
 #include "core/files/FileDescriptor.h"
+#include "core/files/SystemPrimitives.h"
 #include "core/files/TemporaryFile.h"
 
 namespace fs = std::filesystem;
@@ -105,20 +106,9 @@ struct Keeping
     std::uint64_t contentHash = ContentHash::kUnreadable;
 };
 
-// No file could be made in the target's folder. Where the folder forbids it,
-// no save there can ever succeed: say that plainly, not just the errno.
-SafeWriteResult CannotCreate(int error, bool replacing)
+SafeWriteResult CannotCreateFor(int error, bool replacing)
 {
-    SafeWriteResult result;
-    if (error == EACCES || error == EPERM || error == EROFS) {
-        result.folderRefused = true;
-        result.error = std::string("The folder does not allow creating files (") + std::strerror(error) + ")" +
-                       (replacing ? ", and saving needs a new file beside the old one. The file was left unchanged."
-                                  : ". Nothing was written.");
-    } else {
-        result.error = SystemError("Cannot create a file in the folder", error);
-    }
-    return result;
+    return CannotCreate(error == EACCES || error == EPERM || error == EROFS, std::strerror(error), replacing);
 }
 
 // The common path of every replacement: `fill` writes the new content into
@@ -135,13 +125,13 @@ SafeWriteResult ReplaceSafely(const fs::path& real, const Keeping& keeping, cons
     const std::string name = real.filename().string();
     const FileDescriptor folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.Get() < 0)
-        return CannotCreate(errno, keeping.owner != nullptr);
+        return CannotCreateFor(errno, keeping.owner != nullptr);
     RemoveStaleTemporaries(folderFd.Get(), name);
 
     TemporaryFile temporary(folderFd.Get(), folder, name);
     const int fd = temporary.Fd();
     if (fd < 0)
-        return CannotCreate(temporary.Error(), keeping.owner != nullptr);
+        return CannotCreateFor(temporary.Error(), keeping.owner != nullptr);
 
     int error = 0;
     const char* step = nullptr;
@@ -231,21 +221,6 @@ std::string ReplaceRefusal(const fs::path& target)
         return std::string();
     return "The folder lets only the file's owner (" + UserName(file.st_uid) +
            ") replace it, and saving needs to replace it. The file was left unchanged.";
-}
-
-fs::path ResolveTarget(const fs::path& target)
-{
-    std::error_code ec;
-    fs::path resolved = target;
-    // Follow a chain of links by hand, so a link to a file not yet made still
-    // names where the file will be.
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(resolved, ec)); ++hops) {
-        const fs::path next = fs::read_symlink(resolved, ec);
-        if (ec)
-            break;
-        resolved = next.is_absolute() ? next : resolved.parent_path() / next;
-    }
-    return resolved;
 }
 
 SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes, const SafeWriteOptions& options)

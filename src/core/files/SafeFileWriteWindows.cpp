@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/files/SystemPrimitives.h"
 #include "core/files/TemporaryFile.h"
 #include "core/files/WindowsCalls.h"
 
@@ -11,21 +12,6 @@ namespace {
 std::string SystemError(const char* what, DWORD error)
 {
     return std::string(what) + ": " + ErrorText(error);
-}
-
-// As on Linux: where the folder forbids new files no save there can succeed.
-SafeWriteResult CannotCreate(DWORD error, bool replacing)
-{
-    SafeWriteResult result;
-    if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) {
-        result.folderRefused = true;
-        result.error = "The folder does not allow creating files (" + ErrorText(error) + ")" +
-                       (replacing ? ", and saving needs a new file beside the old one. The file was left unchanged."
-                                  : ". Nothing was written.");
-    } else {
-        result.error = SystemError("Cannot create a file in the folder", error);
-    }
-    return result;
 }
 
 enum class Placing
@@ -54,17 +40,16 @@ SafeWriteResult ReplaceSafely(const fs::path& real, Placing placing, bool replac
 
     WindowsTemporary temporary(folder, name);
     if (!temporary.Valid())
-        return CannotCreate(temporary.Error(), replacing);
+        return CannotCreate(temporary.Error() == ERROR_ACCESS_DENIED || temporary.Error() == ERROR_WRITE_PROTECT,
+                            ErrorText(temporary.Error()), replacing);
 
     DWORD error = 0;
     const char* step = nullptr;
     BY_HANDLE_FILE_INFORMATION written{};
     if (!fill(temporary.File(), error, step))
         step = step ? step : "Cannot write the file";
-    else if (!::FlushFileBuffers(temporary.File()))
-        error = ::GetLastError(), step = "Cannot flush the file to disk";
-    else if (!::GetFileInformationByHandle(temporary.File(), &written))
-        error = ::GetLastError(), step = "Cannot read the file's status";
+    else
+        FlushAndMeasure(temporary.File(), written, error, step);
     if (!temporary.Close() && !step)
         error = temporary.Error(), step = "Cannot close the file";
     if (step) {
@@ -105,9 +90,7 @@ SafeWriteResult ReplaceSafely(const fs::path& real, Placing placing, bool replac
     }
     temporary.Keep();
     result.replaced = true;
-    result.stamp.present = true;
-    result.stamp.size = (std::uint64_t(written.nFileSizeHigh) << 32) | written.nFileSizeLow;
-    result.stamp.modifiedNanoseconds = NanosecondsSinceEpoch(written.ftLastWriteTime);
+    result.stamp = StampOfInformation(written);
     result.stamp.contentHash = contentHash;
     // Windows has no flush of a folder entry; the write-through move (or
     // ReplaceFileW's rename) is what there is.
@@ -115,21 +98,6 @@ SafeWriteResult ReplaceSafely(const fs::path& real, Placing placing, bool replac
     return result;
 }
 } // namespace
-
-fs::path ResolveTarget(const fs::path& target)
-{
-    std::error_code ec;
-    fs::path resolved = target;
-    // Follow a chain of links by hand, so a link to a file not yet made still
-    // names where the file will be.
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(resolved, ec)); ++hops) {
-        const fs::path next = fs::read_symlink(resolved, ec);
-        if (ec)
-            break;
-        resolved = next.is_absolute() ? next : resolved.parent_path() / next;
-    }
-    return resolved;
-}
 
 SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes, const SafeWriteOptions& options)
 {

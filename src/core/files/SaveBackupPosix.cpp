@@ -1,70 +1,28 @@
-#include "core/files/SaveBackup.h"
-
 #include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/files/SystemPrimitives.h"
+
 namespace fs = std::filesystem;
 
-fs::path SafetyCopyPath(const fs::path& target)
+bool IsRegularFile(const fs::path& path)
 {
-    fs::path copy = ResolveTarget(target);
-    copy += ".bak";
-    return copy;
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-namespace {
-// Removes the safety copy at `copy` if it is still the file `made` describes.
-void RemoveCopy(const fs::path& copy, const FileStamp& made)
+bool IsPathAbsent(const fs::path& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+void RemoveIfStillMade(const fs::path& copy, const FileStamp& made)
 {
     struct stat info;
     if (::lstat(copy.c_str(), &info) == 0 && S_ISREG(info.st_mode) && StampFromStatus(info).inode == made.inode &&
         StampFromStatus(info).device == made.device)
         ::unlink(copy.c_str());
-}
-} // namespace
-
-SafeWriteResult SaveWithSafetyCopy(const fs::path& target, std::string_view text, bool& safetyCopyMade,
-                                   const SafeWriteOptions& options)
-{
-    bool newCopy = false;
-    FileStamp copyStamp;
-    if (!safetyCopyMade) {
-        const fs::path real = ResolveTarget(target);
-        struct stat info;
-        if (::stat(real.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            // A save that cannot replace the file leaves no copy behind: what
-            // can be known to stop it is checked before the copy is made.
-            if (std::string refusal = ReplaceRefusal(real); !refusal.empty()) {
-                SafeWriteResult refused;
-                refused.error = std::move(refusal);
-                return refused;
-            }
-            struct stat old;
-            newCopy = ::lstat(SafetyCopyPath(target).c_str(), &old) != 0 && errno == ENOENT;
-            SafeWriteResult copy = CopyFileSafely(real, SafetyCopyPath(target));
-            // The copy goes into the file's own folder: when that folder
-            // refuses new files the save itself cannot happen, which is what
-            // the user needs to hear, not that the copy failed.
-            if (!copy.ok && !copy.folderRefused)
-                copy.error = "Cannot make the safety copy " + SafetyCopyPath(target).string() + ": " + copy.error;
-            if (!copy.ok) {
-                // Whatever happened to the copy, the target was not replaced.
-                copy.replaced = false;
-                copy.stamp = FileStamp{};
-                copy.ownerNotice.clear();
-                return copy;
-            }
-            copyStamp = copy.stamp;
-        }
-    }
-    SafeWriteResult written = WriteFileSafely(target, text, options);
-    if (written.replaced)
-        safetyCopyMade = true;
-    else if (newCopy)
-        // Nothing was replaced, so a copy this save made holds nothing worth
-        // keeping; the next save makes it again.
-        RemoveCopy(SafetyCopyPath(target), copyStamp);
-    return written;
 }

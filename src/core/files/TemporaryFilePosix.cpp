@@ -9,16 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/files/SystemPrimitives.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::string_view kSuffix = ".tmp";
-
-std::string NameFor(const std::string& targetName, unsigned number)
-{
-    return "." + targetName + "." + std::to_string(number) + std::string(kSuffix);
-}
-
 // Whether the file open as `fd` is still the regular file `expected` describes,
 // of this user, untouched for `olderThan`, and nobody holds its lock.
 bool IsAbandoned(int fd, const struct stat& expected, std::chrono::seconds olderThan)
@@ -35,23 +30,6 @@ bool IsAbandoned(int fd, const struct stat& expected, std::chrono::seconds older
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 } // namespace
-
-bool IsTemporaryNameOf(std::string_view entry, std::string_view targetName)
-{
-    // "." + target + "." + digits + ".tmp"
-    const std::size_t fixed = 1 + targetName.size() + 1 + kSuffix.size();
-    if (targetName.empty() || entry.size() <= fixed || entry.size() > fixed + 10)
-        return false;
-    if (entry[0] != '.' || entry.substr(1, targetName.size()) != targetName || entry[1 + targetName.size()] != '.')
-        return false;
-    if (entry.substr(entry.size() - kSuffix.size()) != kSuffix)
-        return false;
-    const std::string_view digits = entry.substr(2 + targetName.size(), entry.size() - fixed);
-    for (const char c : digits)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
 
 int RemoveStaleTemporaries(int folderFd, const std::string& targetName, std::chrono::seconds olderThan)
 {
@@ -88,7 +66,7 @@ TemporaryFile::TemporaryFile(int folderFd, const fs::path& folder, const std::st
 {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_name = NameFor(targetName, random());
+        m_name = TemporaryNameFor(targetName, random());
         m_fd = ::openat(folderFd, m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd >= 0 || errno != EEXIST)
             break;

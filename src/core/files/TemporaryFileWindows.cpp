@@ -5,35 +5,15 @@
 #include <cerrno>
 #include <random>
 
+#include "core/files/SystemPrimitives.h"
 #include "core/files/WindowsCalls.h"
-
-namespace {
-constexpr std::string_view kSuffix = ".tmp";
-} // namespace
-
-bool IsTemporaryNameOf(std::string_view entry, std::string_view targetName)
-{
-    // "." + target + "." + digits + ".tmp"
-    const std::size_t fixed = 1 + targetName.size() + 1 + kSuffix.size();
-    if (targetName.empty() || entry.size() <= fixed || entry.size() > fixed + 10)
-        return false;
-    if (entry[0] != '.' || entry.substr(1, targetName.size()) != targetName || entry[1 + targetName.size()] != '.')
-        return false;
-    if (entry.substr(entry.size() - kSuffix.size()) != kSuffix)
-        return false;
-    const std::string_view digits = entry.substr(2 + targetName.size(), entry.size() - fixed);
-    for (const char c : digits)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
 
 WindowsTemporary::WindowsTemporary(const std::filesystem::path& folder, const std::string& targetName)
 {
     static thread_local std::mt19937 random(std::random_device{}());
     const std::wstring base = SystemPath(folder);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + targetName + "." + std::to_string(random() % 1000000000u) + std::string(kSuffix);
+        const std::string name = TemporaryNameFor(targetName, random() % 1000000000u);
         m_path = base + L"\\" + WideFromUtf8(name);
         // CREATE_NEW: whatever is at the name (a file, a link) is left alone.
         // Read sharing only: no other program deletes it while it is open.

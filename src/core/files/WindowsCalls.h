@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/FileStamp.h"
+
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
@@ -24,6 +26,10 @@ std::string ErrorText(DWORD error);
 
 // Nanoseconds since 1970 from a FILETIME (100 ns ticks since 1601).
 std::int64_t NanosecondsSinceEpoch(const FILETIME& time);
+
+// A stamp's size and time from a file's information; which file it is and
+// its content are left unknown.
+FileStamp StampOfInformation(const BY_HANDLE_FILE_INFORMATION& info);
 
 // A handle that is closed on every way out.
 class Handle
@@ -53,6 +59,11 @@ HANDLE OpenSharedForReading(const std::filesystem::path& path, DWORD flags = 0);
 
 // Writes all of `bytes`; false with `error` set.
 bool WriteAllTo(HANDLE file, std::string_view bytes, DWORD& error);
+
+// Flushes a file just written through `file` to disk and reads its
+// information into `written`; false with `error` set and `step` naming what
+// failed.
+bool FlushAndMeasure(HANDLE file, BY_HANDLE_FILE_INFORMATION& written, DWORD& error, const char*& step);
 
 // A save's temporary file beside its target, ".<target name>.<number>.tmp"
 // as on Linux, created new (never through anything already at that name).

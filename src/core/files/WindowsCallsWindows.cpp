@@ -83,6 +83,27 @@ std::int64_t NanosecondsSinceEpoch(const FILETIME& time)
     return (ticks - kTicksFrom1601To1970) * 100;
 }
 
+FileStamp StampOfInformation(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    FileStamp stamp;
+    stamp.present = true;
+    stamp.size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.modifiedNanoseconds = NanosecondsSinceEpoch(info.ftLastWriteTime);
+    return stamp;
+}
+
+bool FlushAndMeasure(HANDLE file, BY_HANDLE_FILE_INFORMATION& written, DWORD& error, const char*& step)
+{
+    if (!::FlushFileBuffers(file))
+        step = "Cannot flush the file to disk";
+    else if (!::GetFileInformationByHandle(file, &written))
+        step = "Cannot read the file's status";
+    else
+        return true;
+    error = ::GetLastError();
+    return false;
+}
+
 bool Handle::Close()
 {
     if (!Valid())

@@ -19,15 +19,9 @@ namespace {
 
 const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 
-std::string Base64Of(const std::string& bytes)
-{
-    return EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
-}
-
 std::string Pixel(const GalleryPicture& picture, unsigned x, unsigned y)
 {
-    const std::uint8_t* p = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    return PixelText(picture.rgb, picture.width, 3, x, y);
 }
 
 // ---- Pictures ----
@@ -71,27 +65,23 @@ TEST(GalleryPicture, AveragesTheCoveredPixelsAsTheyLookOverBlack)
 
 TEST(GalleryPicture, WhatCannotBeDecodedGivesNoPixelsAndNoThrow)
 {
-    const std::string good = QuadrantPng(8, 8, kRed, kGreen, kBlue, kWhite);
-    const std::string goodText = Base64Of(good);
-    std::string badCrc = good;
-    badCrc[good.size() - 20] ^= 0x40; // inside the image data
-    std::string badHeaderCrc = good;
-    badHeaderCrc[29] ^= 0x01; // the IHDR chunk's CRC
+    const auto [good, badCrc, badHeaderCrc] = DamagedQuadrantPngs(kRed, kGreen, kBlue, kWhite);
+    const std::string goodText = Base64Text(good);
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"not base64", "not base64"},
         {"line break", goodText.substr(0, 8) + "\n" + goodText.substr(8)},
         {"url-safe", "ab-d" + goodText},
-        {"not a PNG", Base64Of("GIF89a")},
-        {"cut short", Base64Of(good.substr(0, good.size() / 2))},
-        {"damaged data", Base64Of(badCrc)},
-        {"damaged header CRC", Base64Of(badHeaderCrc)},
-        {"no end chunk", Base64Of(good.substr(0, good.size() - 12))},
-        {"wider than the bound", Base64Of(BlankPng(4097, 1))},
-        {"taller than the bound", Base64Of(BlankPng(1, 4097))},
-        {"no pixels", Base64Of(BlankPng(0, 0))},
-        {"a header of 26000 x 26000", Base64Of(BlankPng(26000, 26000))},
-        {"data that inflates past its size", Base64Of(PngFromChunks({IhdrChunk(2, 2), PngChunk("IDAT", ZlibOfZeros(1 << 20)), PngChunk("IEND", "")}))},
+        {"not a PNG", Base64Text("GIF89a")},
+        {"cut short", Base64Text(good.substr(0, good.size() / 2))},
+        {"damaged data", Base64Text(badCrc)},
+        {"damaged header CRC", Base64Text(badHeaderCrc)},
+        {"no end chunk", Base64Text(good.substr(0, good.size() - 12))},
+        {"wider than the bound", Base64Text(BlankPng(4097, 1))},
+        {"taller than the bound", Base64Text(BlankPng(1, 4097))},
+        {"no pixels", Base64Text(BlankPng(0, 0))},
+        {"a header of 26000 x 26000", Base64Text(BlankPng(26000, 26000))},
+        {"data that inflates past its size", Base64Text(PngFromChunks({IhdrChunk(2, 2), PngChunk("IDAT", ZlibOfZeros(1 << 20)), PngChunk("IEND", "")}))},
     };
     for (const auto& [name, text] : cases) {
         const auto start = std::chrono::steady_clock::now();
@@ -99,9 +89,9 @@ TEST(GalleryPicture, WhatCannotBeDecodedGivesNoPixelsAndNoThrow)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
     }
     // A damaged ancillary chunk is skipped.
-    EXPECT_TRUE(MakeGalleryPicture(Base64Of(PngWithChunksAtEnd({PngChunk("tEXt", std::string("k\0v", 3), true)}))).IsOk());
+    EXPECT_TRUE(MakeGalleryPicture(Base64Text(PngWithChunksAtEnd({PngChunk("tEXt", std::string("k\0v", 3), true)}))).IsOk());
     // The largest picture the bound allows is still shown.
-    EXPECT_TRUE(MakeGalleryPicture(Base64Of(BlankPng(4096, 8))).IsOk());
+    EXPECT_TRUE(MakeGalleryPicture(Base64Text(BlankPng(4096, 8))).IsOk());
 }
 
 // A thumbnail whose header declares more than one cell may cost, or whose
@@ -120,7 +110,7 @@ TEST(GalleryPicture, OneCellCostsNoMoreThanItsBoundWhateverTheFileDeclares)
     };
     for (const auto& [name, png] : refused) {
         ASSERT_LT(png.size(), 10u * 1024 * 1024) << name;
-        const std::string text = Base64Of(png);
+        const std::string text = Base64Text(png);
         EXPECT_FALSE(GalleryPictureCost(text)) << name;
         EXPECT_FALSE(MakeGalleryPicture(text).IsOk()) << name;
     }
@@ -132,7 +122,7 @@ TEST(GalleryPicture, OneCellCostsNoMoreThanItsBoundWhateverTheFileDeclares)
         {PngWithChunksAtEnd({PngChunk("tEXt", "k" + std::string(1, '\0') + std::string(1 << 20, 'v'))}), 2u * 2},
     };
     for (const auto& [png, pixels] : allowed) {
-        const std::string text = Base64Of(png);
+        const std::string text = Base64Text(png);
         EXPECT_EQ(GalleryPictureCost(text), std::optional<std::uint64_t>(pixels));
         EXPECT_TRUE(MakeGalleryPicture(text).IsOk()) << pixels;
     }
@@ -194,7 +184,7 @@ TEST(GalleryPicture, DecodesEveryFormatInterlacedOrNot)
                 }
                 std::vector<unsigned char> png;
                 ASSERT_EQ(lodepng::encode(png, pixels, width, height, state), 0u);
-                const GalleryPicture picture = MakeGalleryPicture(Base64Of(std::string(png.begin(), png.end())));
+                const GalleryPicture picture = MakeGalleryPicture(Base64Text(std::string(png.begin(), png.end())));
                 ASSERT_TRUE(picture.IsOk());
                 EXPECT_EQ(Pixel(picture, 10, 80), "0,0,0");
                 EXPECT_EQ(Pixel(picture, 90, 80), "255,255,255");

@@ -12,27 +12,17 @@ namespace {
 
 const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 255, 0};
 
-std::string Base64Of(const std::string& bytes)
-{
-    return EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
-}
-
 std::string Pixel(const ThumbnailPicture& picture, unsigned x, unsigned y)
 {
-    const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
-    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," + std::to_string(p[3]);
+    return PixelText(picture.rgba, picture.width, 4, x, y);
 }
 
 // Every thumbnail the views meet, hostile or valid, against the one decoder:
 // what it says (costume-tool prints these words) and how fast it says it.
 TEST(ThumbnailDecoder, EachThumbnailIsDecodedOrRefusedWithItsReason)
 {
-    const std::string good = QuadrantPng(8, 8, kRed, kGreen, kBlue, kClear);
-    const std::string goodText = Base64Of(good);
-    std::string badData = good;
-    badData[good.size() - 20] ^= 0x40; // inside the image data
-    std::string badHeaderCrc = good;
-    badHeaderCrc[29] ^= 0x01; // the IHDR chunk's CRC
+    const auto [good, badData, badHeaderCrc] = DamagedQuadrantPngs(kRed, kGreen, kBlue, kClear);
+    const std::string goodText = Base64Text(good);
     const std::string unreadable = "not a readable PNG (";
     struct Case
     {
@@ -45,28 +35,28 @@ TEST(ThumbnailDecoder, EachThumbnailIsDecodedOrRefusedWithItsReason)
         {"valid", goodText, "", PngSize{8, 8}},
         {"the game's size", QuadrantPngBase64(200, 320, kRed, kGreen, kBlue, kRed), "", PngSize{200, 320}},
         {"a damaged ancillary chunk is skipped",
-         Base64Of(PngWithChunksAtEnd({PngChunk("tEXt", std::string("k\0v", 3), true)})), "", PngSize{2, 2}},
-        {"the widest allowed", Base64Of(BlankPng(4096, 8)), "", PngSize{4096, 8}},
+         Base64Text(PngWithChunksAtEnd({PngChunk("tEXt", std::string("k\0v", 3), true)})), "", PngSize{2, 2}},
+        {"the widest allowed", Base64Text(BlankPng(4096, 8)), "", PngSize{4096, 8}},
         {"empty", "", "not a PNG", std::nullopt},
         {"not base64", "not base64", "not Base64", std::nullopt},
         {"line break", goodText.substr(0, 8) + "\n" + goodText.substr(8), "not Base64", std::nullopt},
         {"url-safe", "ab-d" + goodText, "not Base64", std::nullopt},
-        {"not a PNG", Base64Of("GIF89a"), "not a PNG", std::nullopt},
-        {"no pixels", Base64Of(BlankPng(0, 0)), "not a PNG", std::nullopt},
-        {"wider than the bound", Base64Of(BlankPng(4097, 1)), "too large (4097 x 1)", PngSize{4097, 1}},
-        {"taller than the bound", Base64Of(BlankPng(1, 4097)), "too large (1 x 4097)", PngSize{1, 4097}},
-        {"a header of 26000 x 26000", Base64Of(BlankPng(26000, 26000)), "too large (26000 x 26000)",
+        {"not a PNG", Base64Text("GIF89a"), "not a PNG", std::nullopt},
+        {"no pixels", Base64Text(BlankPng(0, 0)), "not a PNG", std::nullopt},
+        {"wider than the bound", Base64Text(BlankPng(4097, 1)), "too large (4097 x 1)", PngSize{4097, 1}},
+        {"taller than the bound", Base64Text(BlankPng(1, 4097)), "too large (1 x 4097)", PngSize{1, 4097}},
+        {"a header of 26000 x 26000", Base64Text(BlankPng(26000, 26000)), "too large (26000 x 26000)",
          PngSize{26000, 26000}},
-        {"cut short", Base64Of(good.substr(0, good.size() / 2)),
+        {"cut short", Base64Text(good.substr(0, good.size() / 2)),
          unreadable + "chunk length too large, chunk broken off at end of file)", PngSize{8, 8}},
-        {"no end chunk", Base64Of(good.substr(0, good.size() - 12)),
+        {"no end chunk", Base64Text(good.substr(0, good.size() - 12)),
          unreadable + "chunk length too large, chunk broken off at end of file)", PngSize{8, 8}},
-        {"damaged data", Base64Of(badData), unreadable + "invalid CRC encountered (checking CRC can be disabled))",
+        {"damaged data", Base64Text(badData), unreadable + "invalid CRC encountered (checking CRC can be disabled))",
          PngSize{8, 8}},
-        {"damaged header CRC", Base64Of(badHeaderCrc),
+        {"damaged header CRC", Base64Text(badHeaderCrc),
          unreadable + "invalid CRC encountered (checking CRC can be disabled))", PngSize{8, 8}},
         {"data that inflates past its size",
-         Base64Of(PngFromChunks({IhdrChunk(2, 2), PngChunk("IDAT", ZlibOfZeros(1 << 20)), PngChunk("IEND", "")})),
+         Base64Text(PngFromChunks({IhdrChunk(2, 2), PngChunk("IDAT", ZlibOfZeros(1 << 20)), PngChunk("IEND", "")})),
          unreadable, PngSize{2, 2}},
     };
     for (const Case& c : cases) {
@@ -112,7 +102,7 @@ TEST(ThumbnailDecoder, GivesEachPixelAsStoredWithItsAlpha)
     EXPECT_EQ(Pixel(*picture, 0, 5), "0,0,255,255");
     EXPECT_EQ(Pixel(*picture, 3, 5), "0,0,255,0");
     // Grey levels of one bit come out as opaque RGBA too.
-    const std::optional<ThumbnailPicture> grey = DecodeThumbnail(Base64Of(BlankPng(3, 3)), why);
+    const std::optional<ThumbnailPicture> grey = DecodeThumbnail(Base64Text(BlankPng(3, 3)), why);
     ASSERT_TRUE(grey) << why;
     EXPECT_EQ(Pixel(*grey, 1, 1), "0,0,0,255");
 }
@@ -124,8 +114,8 @@ TEST(ThumbnailDecoder, TighterLimitsRefuseFromTheHeaderAndTheTextLength)
     cell.maxPixels = 512 * 512;
     cell.maxTextBytes = 4000;
     const std::pair<std::string, std::string> cases[] = {
-        {Base64Of(BlankPng(512, 513)), "too large (512 x 513)"},
-        {Base64Of(BlankPng(512, 512)), ""},
+        {Base64Text(BlankPng(512, 513)), "too large (512 x 513)"},
+        {Base64Text(BlankPng(512, 512)), ""},
         {std::string(4001, 'A'), "too long"},
     };
     for (const auto& [text, reason] : cases) {
