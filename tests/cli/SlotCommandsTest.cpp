@@ -104,6 +104,11 @@ const std::vector<Case> kCases = {
     {"move with two slots", {"move", "@/costume.sav", "a", "b", "1"}, kExitUsage, {}, "", "move: expected"},
 };
 
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 class SlotCommandTest : public ::testing::TestWithParam<Case>
 {
 };
