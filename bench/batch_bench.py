@@ -1,5 +1,5 @@
 """Times the operations on several slots at once on the benchmark's big files:
-costume-tool add of 100 costume pictures (exported from the file itself) to
+costume-tool add of 100 costume pictures (exported from a generated file) to
 the 999-slot file and to a file of 899 slots, which they fill to the limit of
 999; and, in the document, removing 500 of the 999 slots as one step, its
 Undo and Redo, and adding the 100 pictures. Medians of several runs, with
@@ -33,7 +33,7 @@ def main():
     files = os.path.join(build, "bench-files")
     os.makedirs(files, exist_ok=True)
     made = {}
-    for name, slots in (("full999", 999), ("full899", 899)):
+    for name, slots in (("full999", 999), ("full899", 899), ("full100", 100)):
         path = os.path.join(files, name + ".sav")
         if not os.path.exists(path):
             print(f"making {path} ...", file=sys.stderr)
@@ -44,8 +44,8 @@ def main():
     print("load average before:", load_average())
     with tempfile.TemporaryDirectory() as work:
         pictures_dir = os.path.join(work, "pictures")
-        subprocess.run([tool, "export-all", made["full899"], pictures_dir], check=True, capture_output=True)
-        pictures = sorted(os.path.join(pictures_dir, n) for n in os.listdir(pictures_dir))[:100]
+        subprocess.run([tool, "export-all", made["full100"], pictures_dir], check=True, capture_output=True)
+        pictures = sorted(os.path.join(pictures_dir, n) for n in os.listdir(pictures_dir))
 
         for name in ("full899", "full999"):
             times = []
