@@ -6,6 +6,7 @@
 //   costume_bench_batch FILE COUNT [PICTURE...]
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,13 @@ namespace {
 double Ms(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// This process's CPU time: on a shared machine the wall time says more about
+// the neighbours.
+double CpuMs()
+{
+    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 bool Check(const DocumentOutcome& outcome, const char* what)
@@ -49,9 +57,10 @@ int main(int argc, char** argv)
     for (std::size_t row = 0; row < document.SlotCount() && rows.size() < count; row += 2)
         rows.push_back(row);
     start = std::chrono::steady_clock::now();
+    double cpu = CpuMs();
     if (!Check(document.DeleteRows(rows), "remove"))
         return 1;
-    const double removeMs = Ms(start);
+    const double removeMs = Ms(start), removeCpuMs = CpuMs() - cpu;
     start = std::chrono::steady_clock::now();
     if (!Check(document.Undo(), "undo"))
         return 1;
@@ -62,18 +71,22 @@ int main(int argc, char** argv)
     const double redoMs = Ms(start);
 
     std::vector<std::filesystem::path> pictures(argv + 3, argv + argc);
-    double addMs = 0;
+    double addMs = 0, addCpuMs = 0;
     std::size_t added = 0;
     if (!pictures.empty()) {
         start = std::chrono::steady_clock::now();
+        cpu = CpuMs();
         const DocumentOutcome outcome = document.AddPictures(pictures);
         addMs = Ms(start);
+        addCpuMs = CpuMs() - cpu;
         if (!Check(outcome, "add"))
             return 1;
         added = outcome.rows.size();
     }
-    std::printf("{\"slots\": %zu, \"openMs\": %.1f, \"removed\": %zu, \"removeMs\": %.1f, \"undoMs\": %.1f, "
-                "\"redoMs\": %.1f, \"added\": %zu, \"addMs\": %.1f, \"changesHeard\": %zu}\n",
-                document.SlotCount(), openMs, rows.size(), removeMs, undoMs, redoMs, added, addMs, heard);
+    std::printf("{\"slots\": %zu, \"openMs\": %.1f, \"removed\": %zu, \"removeMs\": %.1f, \"removeCpuMs\": %.1f, "
+                "\"undoMs\": %.1f, \"redoMs\": %.1f, \"added\": %zu, \"addMs\": %.1f, \"addCpuMs\": %.1f, "
+                "\"changesHeard\": %zu}\n",
+                document.SlotCount(), openMs, rows.size(), removeMs, removeCpuMs, undoMs, redoMs, added, addMs,
+                addCpuMs, heard);
     return 0;
 }

@@ -10,6 +10,7 @@ the load average before and after.
 import argparse
 import json
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -48,28 +49,32 @@ def main():
         pictures = sorted(os.path.join(pictures_dir, n) for n in os.listdir(pictures_dir))
 
         for name in ("full899", "full999"):
-            times = []
+            times, cpu = [], []
             for _ in range(args.runs):
                 target = os.path.join(work, "costume.sav")
                 shutil.copyfile(made[name], target)
-                for leftover in (target + ".bak",):
-                    if os.path.exists(leftover):
-                        os.remove(leftover)
+                if os.path.exists(target + ".bak"):
+                    os.remove(target + ".bak")
+                before = resource.getrusage(resource.RUSAGE_CHILDREN)
                 start = time.perf_counter()
                 run = subprocess.run([tool, "add", target] + pictures, capture_output=True, text=True)
                 times.append((time.perf_counter() - start) * 1000)
-                if run.returncode not in (0, 2):
+                after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                cpu.append((after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1000)
+                # The full list takes none of them (exit status 1, nothing written).
+                if run.returncode not in ((0, 2) if name != "full999" else (1,)):
                     sys.exit(run.stderr)
             added = run.stdout.count("\n")
-            print(f"costume-tool add, 100 pictures, {name}: {statistics.median(times):.0f} ms median "
-                  f"(min {min(times):.0f}, max {max(times):.0f}), {added} added")
+            print(f"costume-tool add, 100 pictures, {name}: {statistics.median(times):.0f} ms wall median "
+                  f"(min {min(times):.0f}, max {max(times):.0f}), {statistics.median(cpu):.0f} ms CPU, "
+                  f"{added} added")
 
         rows = []
         for _ in range(args.runs):
             out = subprocess.run([os.path.join(build, "bench", "costume_bench_batch"), made["full999"], "500"] +
                                  pictures, check=True, capture_output=True, text=True).stdout
             rows.append(json.loads(out.strip().splitlines()[-1]))
-        for field in ("removeMs", "undoMs", "redoMs", "addMs"):
+        for field in ("removeMs", "removeCpuMs", "undoMs", "redoMs", "addMs", "addCpuMs"):
             print(f"document {field}: {statistics.median(r[field] for r in rows):.1f} ms median")
         print("document:", json.dumps(rows[-1]))
     print("load average after:", load_average())
