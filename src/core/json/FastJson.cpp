@@ -67,20 +67,30 @@ bool MakeLongString(const char* begin, std::size_t length, std::string& out)
     return true;
 }
 
+// Where a value lies, as far as StringSlices cares.
+enum class Place
+{
+    Other,
+    Top,       // the top object
+    Container, // the member of the top object that holds the objects
+    Holder,    // one of those objects
+    Slice,     // the member of one of them that may be left in the text
+};
+
 class Builder
 {
 public:
     // `donor`, when given, is the text being parsed (or its owner, when the
     // parse runs on a padded copy): its buffer may become the value of the
     // one string that fills more than half of it.
-    Builder(const char* begin, const char* end, int maxDepth, std::string* donor)
-        : m_begin(begin), m_end(end), m_maxDepth(maxDepth), m_donor(donor)
+    Builder(const char* begin, const char* end, int maxDepth, std::string* donor, const StringSlices* slices)
+        : m_begin(begin), m_end(end), m_maxDepth(maxDepth), m_donor(donor), m_slices(slices)
     {
     }
 
     // `depth` counts the containers around the value, as the library's
     // parser callback does.
-    json Value(od::value value, int depth)
+    json Value(od::value value, int depth, Place place)
     {
         if (depth > m_maxDepth)
             throw GiveUp{};
@@ -89,7 +99,7 @@ public:
             throw GiveUp{};
         switch (type) {
         case od::json_type::object:
-            return Object(value, depth);
+            return Object(value, depth, place);
         case od::json_type::array:
             return Array(value, depth);
         case od::json_type::string: {
@@ -97,7 +107,7 @@ public:
             od::raw_json_string raw;
             if (value.get_raw_json_string().get(raw) || raw.raw() != token.data() + 1)
                 throw GiveUp{};
-            return StringValue(raw.raw(), ClosingQuote(token));
+            return StringValue(raw.raw(), ClosingQuote(token), place);
         }
         case od::json_type::number:
             return Number(value.raw_json_token());
@@ -123,7 +133,7 @@ public:
     }
 
 private:
-    json Object(od::value value, int depth)
+    json Object(od::value value, int depth, Place place)
     {
         od::object object;
         if (value.get_object().get(object))
@@ -135,7 +145,7 @@ private:
             if (std::move(member).get(field))
                 throw GiveUp{};
             std::string key = String(field.key().raw());
-            json element = Value(field.value(), depth + 1);
+            json element = Value(field.value(), depth + 1, PlaceOfMember(place, key));
             // The last of duplicate names wins, as in the library's parser.
             const std::size_t before = members.size();
             const auto at = members.emplace_hint(members.end(), std::move(key), nullptr);
@@ -157,9 +167,25 @@ private:
             od::value item;
             if (std::move(element).get(item))
                 throw GiveUp{};
-            elements.push_back(Value(item, depth + 1));
+            elements.push_back(Value(item, depth + 1, Place::Other));
         }
         return result;
+    }
+
+    Place PlaceOfMember(Place place, const std::string& key) const
+    {
+        if (!m_slices)
+            return Place::Other;
+        switch (place) {
+        case Place::Top:
+            return key == m_slices->container ? Place::Container : Place::Other;
+        case Place::Container:
+            return Place::Holder;
+        case Place::Holder:
+            return key == m_slices->member ? Place::Slice : Place::Other;
+        default:
+            return Place::Other;
+        }
     }
 
     // A value that a later duplicate name replaces: none of the strings in it
@@ -191,9 +217,11 @@ private:
         return token.data() + last - 1;
     }
 
-    json StringValue(const char* begin, const char* close)
+    json StringValue(const char* begin, const char* close, Place place)
     {
         const std::size_t length = static_cast<std::size_t>(close - begin);
+        if (place == Place::Slice && length >= m_slices->minimumLength && !FindBackslash(begin, close))
+            return m_slices->make(static_cast<std::size_t>(begin - m_begin), length);
         // At most one string can fill more than half the text. Its value is
         // kept empty for now; the donor's buffer becomes its value once the
         // whole text has parsed, which saves copying the inner layer of a
@@ -344,6 +372,7 @@ private:
     const char* m_end;
     int m_maxDepth;
     std::string* m_donor;
+    const StringSlices* m_slices;
     // The string that will take the donor's buffer, and its characters.
     json::string_t* m_slot = nullptr;
     const char* m_keptBegin = nullptr;
@@ -356,7 +385,7 @@ private:
 
 namespace {
 
-std::optional<json> Parse(const std::string& text, int maxDepth, std::string* donor)
+std::optional<json> Parse(const std::string& text, int maxDepth, std::string* donor, const StringSlices* slices)
 {
     const char* data = text.data();
     std::size_t capacity = text.capacity();
@@ -378,8 +407,8 @@ std::optional<json> Parse(const std::string& text, int maxDepth, std::string* do
         od::value root;
         if (document.get_value().get(root))
             return std::nullopt;
-        Builder builder(data, data + text.size(), maxDepth, donor);
-        json result = builder.Value(root, 0);
+        Builder builder(data, data + text.size(), maxDepth, donor, slices);
+        json result = builder.Value(root, 0, Place::Top);
         // Anything after the top value is an error the library reports.
         const char* rest = nullptr;
         if (document.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
@@ -395,10 +424,15 @@ std::optional<json> Parse(const std::string& text, int maxDepth, std::string* do
 
 std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth)
 {
-    return Parse(text, maxDepth, nullptr);
+    return Parse(text, maxDepth, nullptr, nullptr);
 }
 
 std::optional<nlohmann::json> ParseJsonFast(std::string&& text, int maxDepth)
 {
-    return Parse(text, maxDepth, &text);
+    return Parse(text, maxDepth, &text, nullptr);
+}
+
+std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth, const StringSlices& slices)
+{
+    return Parse(text, maxDepth, nullptr, &slices);
 }
