@@ -11,7 +11,6 @@
 
 #include "core/files/FileBytes.h"
 #include "core/files/Prefault.h"
-#include "core/json/BackgroundStringBuilder.h"
 #include "core/json/JsonStringCharacters.h"
 
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING, "the padding must satisfy simdjson");
@@ -31,9 +30,6 @@ struct GiveUp
 constexpr std::size_t kPaddedStringLength = 4096;
 // Strings at least this long have their memory faulted in at once.
 constexpr std::size_t kPrefaultLength = std::size_t(1) << 14;
-// String values at least this long are made on a second thread (thumbnails
-// of a save file are about 90 KB).
-constexpr std::size_t kBackgroundLength = std::size_t(1) << 14;
 
 bool IsJsonSpace(char c)
 {
@@ -46,24 +42,6 @@ bool OnlySpaceAfter(std::string_view token, std::size_t used)
     for (std::size_t i = used; i < token.size(); ++i)
         if (!IsJsonSpace(token[i]))
             return false;
-    return true;
-}
-
-// Makes a long string value on the builder's second thread: copies its
-// characters into fresh memory with room for the padding, then checks and
-// resolves escapes in the copy, which is still in the cache.
-bool MakeLongString(const char* begin, std::size_t length, std::string& out)
-{
-    out.reserve(length + kJsonPadding);
-    PrefaultForWriting(out.data(), length);
-    out.assign(begin, length);
-    const char* backslash = FindBackslash(out.data(), out.data() + length);
-    if (!backslash)
-        return true;
-    const std::size_t at = static_cast<std::size_t>(backslash - out.data());
-    if (!CheckEscapes(begin + at, begin + length))
-        return false;
-    out.resize(static_cast<std::size_t>(Unescape(begin + at, begin + length, out.data() + at) - out.data()));
     return true;
 }
 
@@ -118,14 +96,11 @@ public:
         throw GiveUp{};
     }
 
-    // Once the whole text has parsed: gives the long strings their copies,
-    // then resolves the kept string into the donor's own buffer and hands
-    // that buffer to its value. Done only now, so that a parse that gives up
-    // leaves the text whole for the library.
+    // Once the whole text has parsed: resolves the kept string into the
+    // donor's own buffer and hands that buffer to its value. Done only now,
+    // so that a parse that gives up leaves the text whole for the library.
     void Finish()
     {
-        if (!m_strings.Deliver())
-            throw GiveUp{};
         if (!m_slot)
             return;
         *m_slot = TakeResolved(*m_donor, m_keptBegin, m_keptClose);
@@ -149,7 +124,7 @@ private:
             // The last of duplicate names wins, as in the library's parser.
             const std::size_t before = members.size();
             const auto at = members.emplace_hint(members.end(), std::move(key), nullptr);
-            if (members.size() == before && (m_slot || m_strings.Waiting()))
+            if (members.size() == before && m_slot)
                 Drop(at->second);
             at->second = std::move(element);
         }
@@ -188,15 +163,13 @@ private:
         }
     }
 
-    // A value that a later duplicate name replaces: none of the strings in it
-    // waits for its text any more.
+    // A value that a later duplicate name replaces: the kept string in it
+    // waits for the donor's buffer no more.
     void Drop(const json& value)
     {
         if (value.is_string()) {
-            const auto* text = value.get_ptr<const json::string_t*>();
-            if (text == m_slot)
+            if (value.get_ptr<const json::string_t*>() == m_slot)
                 m_slot = nullptr;
-            m_strings.Drop(text);
         } else if (value.is_structured()) {
             for (const json& element : value)
                 Drop(element);
@@ -225,10 +198,9 @@ private:
         // At most one string can fill more than half the text. Its value is
         // kept empty for now; the donor's buffer becomes its value once the
         // whole text has parsed, which saves copying the inner layer of a
-        // save file. The value is found again through m_slot (as a long
-        // string's is through its target in m_strings): the library keeps a
-        // string value behind a pointer of its own, which a move of the value
-        // into its array or object hands on unchanged.
+        // save file. The value is found again through m_slot: the library
+        // keeps a string value behind a pointer of its own, which a move of
+        // the value into its array or object hands on unchanged.
         if (m_donor && !m_slot && length > static_cast<std::size_t>(m_end - m_begin) / 2) {
             if (!CheckEscapes(FindBackslash(begin, close), close))
                 throw GiveUp{};
@@ -236,11 +208,6 @@ private:
             m_slot = value.get_ptr<json::string_t*>();
             m_keptBegin = begin;
             m_keptClose = close;
-            return value;
-        }
-        if (length >= kBackgroundLength) {
-            json value(json::value_t::string);
-            m_strings.Build(value.get_ptr<json::string_t*>(), begin, length);
             return value;
         }
         const char* backslash = FindBackslash(begin, close);
@@ -377,8 +344,6 @@ private:
     json::string_t* m_slot = nullptr;
     const char* m_keptBegin = nullptr;
     const char* m_keptClose = nullptr;
-    // Declared last, so that it stops its thread before anything else goes.
-    BackgroundStringBuilder m_strings{&MakeLongString};
 };
 
 } // namespace
