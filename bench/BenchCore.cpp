@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +37,7 @@
 #include "core/files/FileBytes.h"
 #include "core/savefile/LoadCostumeSave.h"
 #include "core/savefile/SaveFile.h"
+#include "core/savefile/ThumbnailText.h"
 #include "core/picture/Base64.h"
 #include "core/picture/CostumePicture.h"
 #include "core/picture/ThumbnailDecoder.h"
@@ -189,10 +191,10 @@ int main(int argc, char** argv)
     const std::string tree = record.at("costumeParameter").dump(2);
     unsigned width = 0;
     unsigned height = 0;
-    if (record.contains("base64ThumbnailImage") && record["base64ThumbnailImage"].is_string()) {
+    const std::optional<std::string_view> thumbnail = ThumbnailText(data, record);
+    if (thumbnail) {
         std::string why;
-        const std::optional<ThumbnailPicture> picture =
-            DecodeThumbnail(record["base64ThumbnailImage"].get_ref<const std::string&>(), why);
+        const std::optional<ThumbnailPicture> picture = DecodeThumbnail(*thumbnail, why);
         if (picture) {
             width = picture->width;
             height = picture->height;
@@ -202,9 +204,8 @@ int main(int argc, char** argv)
 
     double exportMs = -1;
     double importMs = -1;
-    if (record.contains("base64ThumbnailImage") && record["base64ThumbnailImage"].is_string()) {
-        const std::string base =
-            DecodeBase64(record["base64ThumbnailImage"].get_ref<const std::string&>()).value_or(std::string());
+    if (thumbnail) {
+        const std::string base = DecodeBase64(*thumbnail).value_or(std::string());
         const std::string_view basePng(base);
         std::string picture;
         std::string error;

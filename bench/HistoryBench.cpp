@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@
 #include "core/picture/Base64.h"
 #include "core/picture/CostumePicture.h"
 #include "core/savefile/SaveFile.h"
+#include "core/savefile/ThumbnailText.h"
 
 #include "ProcessMemory.h"
 
@@ -51,7 +53,7 @@ int main(int argc, char** argv)
     if (recordMiB > 0)
         model["costumeParameter"]["padding"] = std::string(static_cast<std::size_t>(recordMiB) << 20, 'x');
     const std::optional<std::string> base =
-        DecodeBase64(model.at("base64ThumbnailImage").get_ref<const std::string&>());
+        DecodeBase64(ThumbnailText(data, model).value_or(std::string_view()));
     if (!base) {
         std::fprintf(stderr, "no thumbnail to build a picture from\n");
         return 1;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/json/FastJson.h"
 #include "core/savefile/SaveFile.h"
 #include "support/JsonReference.h"
@@ -28,6 +30,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Only texts the fast path hands on are searched for NUL.
         if (text.find('\0') != std::string::npos) {
             std::fprintf(stderr, "fast path accepted a NUL byte\n");
+            std::abort();
+        }
+    }
+    // Strings left in the text must be exactly the characters the library
+    // reads: made back into strings, the value is the library's.
+    StringSlices slices;
+    slices.container = "dictionary";
+    slices.member = "base64ThumbnailImage";
+    slices.make = [&text](std::size_t offset, std::size_t length) {
+        if (offset > text.size() || length > text.size() - offset) {
+            std::fprintf(stderr, "a slice lies outside the text\n");
+            std::abort();
+        }
+        return nlohmann::json(text.substr(offset, length));
+    };
+    if (const auto sliced = ParseJsonFast(text, kMaxJsonDepth, slices)) {
+        if ("value " + DescribeJson(*sliced) != expected) {
+            std::fprintf(stderr, "fast path with slices differs:\n  fast: %s\n  library: %s\n",
+                         DescribeJson(*sliced).c_str(), expected.c_str());
             std::abort();
         }
     }

@@ -9,6 +9,7 @@
 #include "core/savefile/LoadCostumeSave.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
+#include "core/savefile/ThumbnailText.h"
 #include "core/picture/Base64.h"
 #include "core/picture/CostumePicture.h"
 #include "core/picture/PngHeader.h"
@@ -33,12 +34,23 @@ std::optional<CostumeSaveData> Load(const std::string& text, std::string& why)
     return std::move(save->data);
 }
 
+// The records with their thumbnails as strings: two loads of one text keep
+// them in texts of their own.
+json Detached(const CostumeSaveData& data)
+{
+    json dictionary = data.dictionary;
+    if (dictionary.is_object())
+        for (json& record : dictionary)
+            DetachThumbnail(data, record);
+    return dictionary;
+}
+
 std::optional<std::string> Differs(const CostumeSaveData& a, const CostumeSaveData& b)
 {
     if (a.saveFileVersion != b.saveFileVersion)
         return "saveFileVersion " + std::to_string(a.saveFileVersion) + " became " +
                std::to_string(b.saveFileVersion);
-    if (a.dictionary != b.dictionary)
+    if (Detached(a) != Detached(b))
         return std::string("the dictionary changed");
     if (a.otherInnerMembers != b.otherInnerMembers)
         return std::string("the other inner members changed");

@@ -4,7 +4,7 @@
 # the run. Leaks are checked in full, except inside the GTK and fontconfig
 # libraries that the window tests load (their caches live until exit).
 # Then builds the core and tool tests with ThreadSanitizer into build-tsan/:
-# loading and costume-tool's pictures use helper threads, and any race they
+# costume-tool's pictures use helper threads, and any race they
 # report fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -38,7 +38,7 @@ CheckResult CheckFile(const CommandContext& context)
     const json& dictionary = file.data.dictionary;
     for (const std::string& name : SlotNames(dictionary)) {
         ++result.slotCount;
-        SlotSummary slot = SummariseSlot(name, dictionary.at(name), /*decodePicture=*/true);
+        SlotSummary slot = SummariseSlot(file.data, name, dictionary.at(name), /*decodePicture=*/true);
         if (!slot.problems.empty())
             result.troubled.push_back(std::move(slot));
     }

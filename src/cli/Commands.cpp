@@ -83,7 +83,7 @@ int RunList(const CommandContext& context)
 
     json slots = json::array();
     for (const std::string& name : SlotNames(dictionary)) {
-        const SlotSummary slot = SummariseSlot(name, dictionary.at(name), /*decodePicture=*/false);
+        const SlotSummary slot = SummariseSlot(file.data, name, dictionary.at(name), /*decodePicture=*/false);
         if (asJson) {
             slots.push_back(SlotJson(slot));
             continue;

@@ -63,14 +63,15 @@ static std::optional<std::string> LoadSlotOrReport(const CommandContext& context
 }
 
 // export's OUT.png "-": the picture on standard output, never on a terminal.
-static int ExportToOutput(const CommandContext& context, const std::string& key, const json& record)
+static int ExportToOutput(const CommandContext& context, const CostumeSaveData& data, const std::string& key,
+                          const json& record)
 {
     if (context.options.outputIsTerminal) {
         context.Error("not printing a picture to a terminal; redirect standard output or name a file");
         return kExitFailed;
     }
     std::string picture, why;
-    if (!BuildPictureForRecord(record, picture, why)) {
+    if (!BuildPictureForRecord(data, record, picture, why)) {
         context.Error("cannot export slot " + Shown(key) + ": " + why);
         return kExitFailed;
     }
@@ -91,7 +92,7 @@ int RunExport(const CommandContext& context)
         return kExitFailed;
 
     if (target == kStandardStreamPath)
-        return ExportToOutput(context, *key, file.data.dictionary.at(*key));
+        return ExportToOutput(context, file.data, *key, file.data.dictionary.at(*key));
     std::error_code error;
     if (fs::is_directory(target, error)) {
         context.Error(Shown(target.u8string()) + " is a folder; name the picture file");
@@ -103,7 +104,7 @@ int RunExport(const CommandContext& context)
     }
 
     std::string picture, why;
-    if (!BuildPictureForRecord(file.data.dictionary.at(*key), picture, why)) {
+    if (!BuildPictureForRecord(file.data, file.data.dictionary.at(*key), picture, why)) {
         context.Error("cannot export slot " + Shown(*key) + ": " + why);
         return kExitFailed;
     }
@@ -150,7 +151,7 @@ int RunExportAll(const CommandContext& context)
     // picture is built, so the thumbnails are decoded only then.
     const std::vector<std::string> names = SlotNames(dictionary);
     OrderedWorkers<std::string> checks(names.size(), [&](std::size_t i) {
-        return ExportProblem(names[i], dictionary.at(names[i]), /*decodePicture=*/!skipBroken);
+        return ExportProblem(file.data, names[i], dictionary.at(names[i]), /*decodePicture=*/!skipBroken);
     });
     struct Planned
     {
@@ -205,7 +206,7 @@ int RunExportAll(const CommandContext& context)
         Built built;
         std::string picture;
         try {
-            if (!BuildPictureForRecord(dictionary.at(plan[i].key), picture, built.error))
+            if (!BuildPictureForRecord(file.data, dictionary.at(plan[i].key), picture, built.error))
                 return built;
         } catch (const std::exception& failure) {
             built.error = CutForDisplay(failure.what());

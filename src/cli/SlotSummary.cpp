@@ -1,5 +1,7 @@
 #include "cli/SlotSummary.h"
 
+#include "core/savefile/ThumbnailText.h"
+
 using nlohmann::json;
 
 std::string TypeName(const json& value)
@@ -7,23 +9,25 @@ std::string TypeName(const json& value)
     return value.type_name();
 }
 
-ThumbnailCheck ThumbnailFromRecord(const json& record)
+ThumbnailCheck ThumbnailFromRecord(const CostumeSaveData& data, const json& record)
 {
-    const auto member = record.is_object() ? record.find("base64ThumbnailImage") : record.end();
+    const auto member = record.is_object() ? record.find(kThumbnailMember) : record.end();
     if (!record.is_object() || member == record.end() || member->is_null()) {
         ThumbnailCheck none;
         none.why = "none";
         return none;
     }
-    if (!member->is_string()) {
+    const std::optional<std::string_view> text = TextOf(data, *member);
+    if (!text) {
         ThumbnailCheck other;
         other.why = "not a string";
         return other;
     }
-    return CheckThumbnailText(member->get_ref<const std::string&>());
+    return CheckThumbnailText(*text);
 }
 
-SlotSummary SummariseSlot(const std::string& name, const json& record, bool decodePicture, ThumbnailPicture* pixels)
+SlotSummary SummariseSlot(const CostumeSaveData& data, const std::string& name, const json& record,
+                          bool decodePicture, ThumbnailPicture* pixels)
 {
     SlotSummary summary;
     summary.name = name;
@@ -55,7 +59,7 @@ SlotSummary SummariseSlot(const std::string& name, const json& record, bool deco
     else
         summary.allowR15Mode = flag->get<bool>();
 
-    const ThumbnailCheck thumbnail = ThumbnailFromRecord(view);
+    const ThumbnailCheck thumbnail = ThumbnailFromRecord(data, view);
     summary.thumbnailSize = thumbnail.size;
     summary.thumbnailProblem = thumbnail.why;
     if (thumbnail.why.empty() && decodePicture) {

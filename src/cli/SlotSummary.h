@@ -12,10 +12,12 @@
 
 #include "core/picture/PngHeader.h"
 #include "core/picture/ThumbnailDecoder.h"
+#include "core/savefile/CostumeSaveData.h"
 
 // A record's thumbnail as the one thumbnail decoder checks it: `why` is
-// "none" or "not a string" when the record holds no text to decode.
-ThumbnailCheck ThumbnailFromRecord(const nlohmann::json& record);
+// "none" or "not a string" when the record holds no text to decode. `data`
+// is the save the record belongs to, which may hold the thumbnail's text.
+ThumbnailCheck ThumbnailFromRecord(const CostumeSaveData& data, const nlohmann::json& record);
 
 struct SlotSummary
 {
@@ -34,7 +36,8 @@ struct SlotSummary
 
 // decodePicture: also decode the thumbnail's picture data, not just its header;
 // with `pixels`, the decoded picture is handed out there instead of dropped.
-SlotSummary SummariseSlot(const std::string& name, const nlohmann::json& record, bool decodePicture,
+SlotSummary SummariseSlot(const CostumeSaveData& data, const std::string& name, const nlohmann::json& record,
+                          bool decodePicture,
                           ThumbnailPicture* pixels = nullptr);
 
 // The JSON type name of a value, as the JSON library's errors say it.

@@ -26,16 +26,18 @@ std::string FirstProblem(const SlotSummary& slot)
 }
 } // namespace
 
-std::string ExportProblem(const std::string& name, const json& record, bool decodePicture)
+std::string ExportProblem(const CostumeSaveData& data, const std::string& name, const json& record,
+                          bool decodePicture)
 {
-    return FirstProblem(SummariseSlot(name, record, decodePicture));
+    return FirstProblem(SummariseSlot(data, name, record, decodePicture));
 }
 
-bool BuildPictureForRecord(const json& record, std::string& picture, std::string& error)
+bool BuildPictureForRecord(const CostumeSaveData& data, const json& record, std::string& picture,
+                           std::string& error)
 {
     // The checks and the one decode of the thumbnail together.
     ThumbnailPicture pixels;
-    const SlotSummary slot = SummariseSlot(std::string(), record, /*decodePicture=*/true, &pixels);
+    const SlotSummary slot = SummariseSlot(data, std::string(), record, /*decodePicture=*/true, &pixels);
     error = FirstProblem(slot);
     if (!error.empty())
         return false;

@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 
 #include "core/gallery/GalleryPicture.h"
+#include "core/savefile/ThumbnailText.h"
 
 const wxColour GalleryGrid::kPlaceholderColour(96, 96, 96);
 
@@ -144,10 +145,10 @@ wxBitmap GalleryGrid::PictureOf(const std::string& key, GalleryPaintBudget& budg
     const auto record = dictionary.find(key);
     if (record == dictionary.end() || !record->is_object())
         return wxBitmap();
-    const auto thumbnail = record->find("base64ThumbnailImage");
-    if (thumbnail == record->end() || !thumbnail->is_string())
+    const std::optional<std::string_view> thumbnail = ThumbnailText(*m_document, *record);
+    if (!thumbnail)
         return wxBitmap();
-    const std::string& text = thumbnail->get_ref<const std::string&>();
+    const std::string_view text = *thumbnail;
     const std::uint64_t fingerprint = ThumbnailFingerprint(text);
     const GalleryPicture* picture = m_cache.Find(key, fingerprint);
     if (picture == nullptr) {

@@ -18,17 +18,8 @@
 #include "core/savefile/SlotNaming.h"
 #include "core/editing/CharacterKind.h"
 #include "gui/Thumbnail.h"
+#include "core/savefile/ThumbnailText.h"
 
-namespace {
-// The record's thumbnail text, or null when it has none that is a string.
-const std::string* ThumbnailText(const nlohmann::json& record)
-{
-    if (!record.is_object())
-        return nullptr;
-    const auto found = record.find("base64ThumbnailImage");
-    return found != record.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
-}
-} // namespace
 
 void MainFrame::OnOpenImportFile(wxCommandEvent&)
 {
@@ -92,8 +83,8 @@ void MainFrame::LoadToImportCostume()
 
     bool thumbnailShown = false;
     try {
-        if (const std::string* text = ThumbnailText(*record)) {
-            m_importThumbnailPanel->m_bitmap = DecodeThumbnail(FromUtf8(*text));
+        if (const std::optional<std::string_view> text = ThumbnailText(m_document.ImportRecords(), *record)) {
+            m_importThumbnailPanel->m_bitmap = DecodeThumbnail(FromUtf8(std::string(*text)));
             m_transferButton->Enable();
             m_importThumbnailPanel->Refresh(true);
             m_importThumbnailPanel->Update();

@@ -9,6 +9,9 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "gui/ExceptionMessage.h"
@@ -19,6 +22,7 @@
 #include "gui/ParameterTree.h"
 #include "gui/StatusLineText.h"
 #include "gui/Thumbnail.h"
+#include "core/savefile/ThumbnailText.h"
 
 void MainFrame::OnCostumeSlotSelected(wxCommandEvent&)
 {
@@ -65,7 +69,10 @@ void MainFrame::LoadMainCostume(SlotProblems problems)
     const nlohmann::json& record = *shown;
     bool pictureFailed = false;
     try {
-        const std::string& base64 = record.at("base64ThumbnailImage").get_ref<const std::string&>();
+        const std::optional<std::string_view> text = ThumbnailText(m_document.Records(), record);
+        if (!text)
+            throw std::runtime_error("no thumbnail text");
+        const std::string base64(*text);
         m_thumbnailBitmap = problems == SlotProblems::InBox ? DecodeThumbnail(FromUtf8(base64))
                                                             : DecodeThumbnailQuietly(FromUtf8(base64));
         pictureFailed = !m_thumbnailBitmap.IsOk();

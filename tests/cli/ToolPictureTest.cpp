@@ -82,7 +82,7 @@ TEST(ToolPicture, ZlibPicturesMatchTheEditorsInPixelsAndTexts)
                                           seed % 2 == 0, Base64Of(thumbnail));
 
         std::string picture, error;
-        ASSERT_TRUE(BuildPictureForRecord(record, picture, error)) << error;
+        ASSERT_TRUE(BuildPictureForRecord(CostumeSaveData(), record, picture, error)) << error;
 
         // The editor's way: a base image written by the PNG library's defaults,
         // decoded again, then the picture with the library's own deflate.

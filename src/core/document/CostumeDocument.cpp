@@ -14,6 +14,7 @@
 #include "core/picture/CostumePicture.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
+#include "core/savefile/ThumbnailText.h"
 
 namespace {
 
@@ -315,6 +316,9 @@ DocumentOutcome CostumeDocument::Transfer(std::size_t importRow, std::size_t sel
         if (!found)
             throw std::runtime_error("No costume slot named " + SlotLabel(importKey));
         nlohmann::json record = *found;
+        // The import file's text is not this document's: the record takes
+        // its own copy of the thumbnail.
+        DetachThumbnail(m_importData, record);
         NormaliseCharacterKind(record);
         std::uint32_t counter = m_counter;
         std::string name = NextFreeSlotName("Import", counter, m_data.dictionary);

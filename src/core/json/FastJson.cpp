@@ -11,7 +11,6 @@
 
 #include "core/files/FileBytes.h"
 #include "core/files/Prefault.h"
-#include "core/json/BackgroundStringBuilder.h"
 #include "core/json/JsonStringCharacters.h"
 
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING, "the padding must satisfy simdjson");
@@ -31,9 +30,6 @@ struct GiveUp
 constexpr std::size_t kPaddedStringLength = 4096;
 // Strings at least this long have their memory faulted in at once.
 constexpr std::size_t kPrefaultLength = std::size_t(1) << 14;
-// String values at least this long are made on a second thread (thumbnails
-// of a save file are about 90 KB).
-constexpr std::size_t kBackgroundLength = std::size_t(1) << 14;
 
 bool IsJsonSpace(char c)
 {
@@ -49,23 +45,15 @@ bool OnlySpaceAfter(std::string_view token, std::size_t used)
     return true;
 }
 
-// Makes a long string value on the builder's second thread: copies its
-// characters into fresh memory with room for the padding, then checks and
-// resolves escapes in the copy, which is still in the cache.
-bool MakeLongString(const char* begin, std::size_t length, std::string& out)
+// Where a value lies, as far as StringSlices cares.
+enum class Place
 {
-    out.reserve(length + kJsonPadding);
-    PrefaultForWriting(out.data(), length);
-    out.assign(begin, length);
-    const char* backslash = FindBackslash(out.data(), out.data() + length);
-    if (!backslash)
-        return true;
-    const std::size_t at = static_cast<std::size_t>(backslash - out.data());
-    if (!CheckEscapes(begin + at, begin + length))
-        return false;
-    out.resize(static_cast<std::size_t>(Unescape(begin + at, begin + length, out.data() + at) - out.data()));
-    return true;
-}
+    Other,
+    Top,       // the top object
+    Container, // the member of the top object that holds the objects
+    Holder,    // one of those objects
+    Slice,     // the member of one of them that may be left in the text
+};
 
 class Builder
 {
@@ -73,14 +61,14 @@ public:
     // `donor`, when given, is the text being parsed (or its owner, when the
     // parse runs on a padded copy): its buffer may become the value of the
     // one string that fills more than half of it.
-    Builder(const char* begin, const char* end, int maxDepth, std::string* donor)
-        : m_begin(begin), m_end(end), m_maxDepth(maxDepth), m_donor(donor)
+    Builder(const char* begin, const char* end, int maxDepth, std::string* donor, const StringSlices* slices)
+        : m_begin(begin), m_end(end), m_maxDepth(maxDepth), m_donor(donor), m_slices(slices)
     {
     }
 
     // `depth` counts the containers around the value, as the library's
     // parser callback does.
-    json Value(od::value value, int depth)
+    json Value(od::value value, int depth, Place place)
     {
         if (depth > m_maxDepth)
             throw GiveUp{};
@@ -89,7 +77,7 @@ public:
             throw GiveUp{};
         switch (type) {
         case od::json_type::object:
-            return Object(value, depth);
+            return Object(value, depth, place);
         case od::json_type::array:
             return Array(value, depth);
         case od::json_type::string: {
@@ -97,7 +85,7 @@ public:
             od::raw_json_string raw;
             if (value.get_raw_json_string().get(raw) || raw.raw() != token.data() + 1)
                 throw GiveUp{};
-            return StringValue(raw.raw(), ClosingQuote(token));
+            return StringValue(raw.raw(), ClosingQuote(token), place);
         }
         case od::json_type::number:
             return Number(value.raw_json_token());
@@ -108,14 +96,11 @@ public:
         throw GiveUp{};
     }
 
-    // Once the whole text has parsed: gives the long strings their copies,
-    // then resolves the kept string into the donor's own buffer and hands
-    // that buffer to its value. Done only now, so that a parse that gives up
-    // leaves the text whole for the library.
+    // Once the whole text has parsed: resolves the kept string into the
+    // donor's own buffer and hands that buffer to its value. Done only now,
+    // so that a parse that gives up leaves the text whole for the library.
     void Finish()
     {
-        if (!m_strings.Deliver())
-            throw GiveUp{};
         if (!m_slot)
             return;
         *m_slot = TakeResolved(*m_donor, m_keptBegin, m_keptClose);
@@ -123,7 +108,7 @@ public:
     }
 
 private:
-    json Object(od::value value, int depth)
+    json Object(od::value value, int depth, Place place)
     {
         od::object object;
         if (value.get_object().get(object))
@@ -135,11 +120,11 @@ private:
             if (std::move(member).get(field))
                 throw GiveUp{};
             std::string key = String(field.key().raw());
-            json element = Value(field.value(), depth + 1);
+            json element = Value(field.value(), depth + 1, PlaceOfMember(place, key));
             // The last of duplicate names wins, as in the library's parser.
             const std::size_t before = members.size();
             const auto at = members.emplace_hint(members.end(), std::move(key), nullptr);
-            if (members.size() == before && (m_slot || m_strings.Waiting()))
+            if (members.size() == before && m_slot)
                 Drop(at->second);
             at->second = std::move(element);
         }
@@ -157,20 +142,34 @@ private:
             od::value item;
             if (std::move(element).get(item))
                 throw GiveUp{};
-            elements.push_back(Value(item, depth + 1));
+            elements.push_back(Value(item, depth + 1, Place::Other));
         }
         return result;
     }
 
-    // A value that a later duplicate name replaces: none of the strings in it
-    // waits for its text any more.
+    Place PlaceOfMember(Place place, const std::string& key) const
+    {
+        if (!m_slices)
+            return Place::Other;
+        switch (place) {
+        case Place::Top:
+            return key == m_slices->container ? Place::Container : Place::Other;
+        case Place::Container:
+            return Place::Holder;
+        case Place::Holder:
+            return key == m_slices->member ? Place::Slice : Place::Other;
+        default:
+            return Place::Other;
+        }
+    }
+
+    // A value that a later duplicate name replaces: the kept string in it
+    // waits for the donor's buffer no more.
     void Drop(const json& value)
     {
         if (value.is_string()) {
-            const auto* text = value.get_ptr<const json::string_t*>();
-            if (text == m_slot)
+            if (value.get_ptr<const json::string_t*>() == m_slot)
                 m_slot = nullptr;
-            m_strings.Drop(text);
         } else if (value.is_structured()) {
             for (const json& element : value)
                 Drop(element);
@@ -191,16 +190,17 @@ private:
         return token.data() + last - 1;
     }
 
-    json StringValue(const char* begin, const char* close)
+    json StringValue(const char* begin, const char* close, Place place)
     {
         const std::size_t length = static_cast<std::size_t>(close - begin);
+        if (place == Place::Slice && length >= m_slices->minimumLength && !FindBackslash(begin, close))
+            return m_slices->make(static_cast<std::size_t>(begin - m_begin), length);
         // At most one string can fill more than half the text. Its value is
         // kept empty for now; the donor's buffer becomes its value once the
         // whole text has parsed, which saves copying the inner layer of a
-        // save file. The value is found again through m_slot (as a long
-        // string's is through its target in m_strings): the library keeps a
-        // string value behind a pointer of its own, which a move of the value
-        // into its array or object hands on unchanged.
+        // save file. The value is found again through m_slot: the library
+        // keeps a string value behind a pointer of its own, which a move of
+        // the value into its array or object hands on unchanged.
         if (m_donor && !m_slot && length > static_cast<std::size_t>(m_end - m_begin) / 2) {
             if (!CheckEscapes(FindBackslash(begin, close), close))
                 throw GiveUp{};
@@ -208,11 +208,6 @@ private:
             m_slot = value.get_ptr<json::string_t*>();
             m_keptBegin = begin;
             m_keptClose = close;
-            return value;
-        }
-        if (length >= kBackgroundLength) {
-            json value(json::value_t::string);
-            m_strings.Build(value.get_ptr<json::string_t*>(), begin, length);
             return value;
         }
         const char* backslash = FindBackslash(begin, close);
@@ -344,19 +339,18 @@ private:
     const char* m_end;
     int m_maxDepth;
     std::string* m_donor;
+    const StringSlices* m_slices;
     // The string that will take the donor's buffer, and its characters.
     json::string_t* m_slot = nullptr;
     const char* m_keptBegin = nullptr;
     const char* m_keptClose = nullptr;
-    // Declared last, so that it stops its thread before anything else goes.
-    BackgroundStringBuilder m_strings{&MakeLongString};
 };
 
 } // namespace
 
 namespace {
 
-std::optional<json> Parse(const std::string& text, int maxDepth, std::string* donor)
+std::optional<json> Parse(const std::string& text, int maxDepth, std::string* donor, const StringSlices* slices)
 {
     const char* data = text.data();
     std::size_t capacity = text.capacity();
@@ -378,8 +372,8 @@ std::optional<json> Parse(const std::string& text, int maxDepth, std::string* do
         od::value root;
         if (document.get_value().get(root))
             return std::nullopt;
-        Builder builder(data, data + text.size(), maxDepth, donor);
-        json result = builder.Value(root, 0);
+        Builder builder(data, data + text.size(), maxDepth, donor, slices);
+        json result = builder.Value(root, 0, Place::Top);
         // Anything after the top value is an error the library reports.
         const char* rest = nullptr;
         if (document.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
@@ -395,10 +389,15 @@ std::optional<json> Parse(const std::string& text, int maxDepth, std::string* do
 
 std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth)
 {
-    return Parse(text, maxDepth, nullptr);
+    return Parse(text, maxDepth, nullptr, nullptr);
 }
 
 std::optional<nlohmann::json> ParseJsonFast(std::string&& text, int maxDepth)
 {
-    return Parse(text, maxDepth, &text);
+    return Parse(text, maxDepth, &text, nullptr);
+}
+
+std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth, const StringSlices& slices)
+{
+    return Parse(text, maxDepth, nullptr, &slices);
 }

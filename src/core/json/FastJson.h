@@ -7,8 +7,10 @@
 // the library's own result or error text.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -28,3 +30,20 @@ std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDept
 // saves a copy of that string. When a value is returned, `text` may be left
 // empty; when nothing is returned, it is left exactly as it was.
 std::optional<nlohmann::json> ParseJsonFast(std::string&& text, int maxDepth);
+
+// Where a parse leaves string values in the text rather than copying them:
+// the member `member` of each object that is a member of the top object's
+// member `container` (in a save file's inner layer: dictionary, record,
+// base64ThumbnailImage). Each such string of at least `minimumLength`
+// characters and without escapes becomes what make(offset, size) returns for
+// its characters' place in the text; any other is copied as usual.
+struct StringSlices
+{
+    std::string_view container;
+    std::string_view member;
+    std::size_t minimumLength = 0;
+    std::function<nlohmann::json(std::size_t offset, std::size_t size)> make;
+};
+
+// The same as the first, with the strings `slices` names made by it.
+std::optional<nlohmann::json> ParseJsonFast(const std::string& text, int maxDepth, const StringSlices& slices);

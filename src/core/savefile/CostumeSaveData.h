@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -19,4 +21,11 @@ struct CostumeSaveData
     nlohmann::json otherInnerMembers = nlohmann::json::object();
     nlohmann::json otherOuterMembers = nlohmann::json::object();
     nlohmann::json otherValues = nlohmann::json::array();
+
+    // The inner text the file was loaded from, kept while records read their
+    // thumbnails from it (core/savefile/ThumbnailText.h), and the number that
+    // tells it from every other text loaded in this run. Never changed once
+    // loaded: copies of this data share it.
+    std::shared_ptr<const std::string> loadedText;
+    std::uint64_t loadedTextNumber = 0;
 };

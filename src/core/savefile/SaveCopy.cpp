@@ -16,6 +16,8 @@ CostumeSaveData BuildSaveData(const CostumeSaveData& data, const std::vector<std
     copy.otherInnerMembers = data.otherInnerMembers;
     copy.otherOuterMembers = data.otherOuterMembers;
     copy.otherValues = data.otherValues;
+    copy.loadedText = data.loadedText; // the records' thumbnails may lie in it
+    copy.loadedTextNumber = data.loadedTextNumber;
     for (std::size_t i = 0; i < keys.size(); ++i)
         copy.dictionary[PlayerSlotName(i)] = data.dictionary.at(keys[i]);
     return copy;

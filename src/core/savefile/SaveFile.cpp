@@ -1,6 +1,7 @@
 #include "core/savefile/SaveFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "core/json/FastJson.h"
 #include "core/files/Prefault.h"
 #include "core/savefile/SaveCopy.h"
+#include "core/savefile/ThumbnailText.h"
 
 using nlohmann::json;
 
@@ -126,20 +128,49 @@ std::uint32_t SaveFileVersionFrom(const json& value)
 
 namespace {
 
+// Parses the inner text with the records' thumbnails left in it: they become
+// markers naming their place in the text, which `data` then keeps. Only a
+// thumbnail without escapes can be read where it lies; one with escapes is
+// copied. When the fast parser cannot decide, the library parses and every
+// thumbnail is an ordinary string, as is a text that holds no thumbnail.
+json ParseInnerText(std::string innerText, CostumeSaveData& data)
+{
+    static std::atomic<std::uint64_t> lastNumber{0};
+    const std::uint64_t number = ++lastNumber;
+    auto text = std::make_shared<const std::string>(std::move(innerText));
+    std::size_t made = 0;
+    StringSlices slices;
+    slices.container = "dictionary";
+    slices.member = kThumbnailMember;
+    slices.minimumLength = kThumbnailSliceMinimum;
+    slices.make = [&made, number](std::size_t offset, std::size_t size) {
+        ++made;
+        return MakeThumbnailSlice(number, offset, size);
+    };
+    std::optional<json> inner = ParseJsonFast(*text, kMaxJsonDepth, slices);
+    if (!inner)
+        return ParseJsonText(*text);
+    if (made > 0) {
+        data.loadedText = std::move(text);
+        data.loadedTextNumber = number;
+    }
+    return std::move(*inner);
+}
+
 // With `consume`, the outer document is taken apart: the inner text is freed
 // as soon as it is parsed and the other members are moved, not copied, so the
 // file's text and the document built from it are never alive twice over.
 CostumeSaveData DecodeSaveData(json& outer, bool consume)
 {
+    CostumeSaveData data;
     std::string& innerText = outer.at("values").at(0).get_ref<std::string&>();
-    json inner = consume ? ParseJsonText(std::move(innerText)) : ParseJsonText(innerText);
+    json inner = ParseInnerText(consume ? std::move(innerText) : innerText, data);
     if (consume)
         outer.at("values").at(0) = nullptr;
     if (!inner.is_object())
         throw std::runtime_error(std::string("The costume data must be a JSON object, but is ") +
                                  inner.type_name());
 
-    CostumeSaveData data;
     data.saveFileVersion = SaveFileVersionFrom(inner.at("saveFileVersion"));
     for (auto& member : inner.items())
         if (member.key() != "saveFileVersion" && member.key() != "dictionary")
@@ -253,7 +284,7 @@ struct LengthEstimate
     std::size_t low = 0;
 };
 
-void Estimate(const json& value, LengthEstimate& length)
+void Estimate(const CostumeSaveData& data, const json& value, LengthEstimate& length)
 {
     switch (value.type()) {
     case json::value_t::object:
@@ -261,14 +292,14 @@ void Estimate(const json& value, LengthEstimate& length)
         for (const auto& member : value.items()) {
             length.high += member.key().size() + 6;
             length.low += member.key().size();
-            Estimate(member.value(), length);
+            Estimate(data, member.value(), length);
         }
         break;
     case json::value_t::array:
         length.high += 2;
         for (const json& element : value) {
             length.high += 1;
-            Estimate(element, length);
+            Estimate(data, element, length);
         }
         break;
     case json::value_t::string:
@@ -276,15 +307,51 @@ void Estimate(const json& value, LengthEstimate& length)
         length.low += value.get_ref<const std::string&>().size();
         break;
     default:
-        length.high += 24;
+        if (const auto slice = IsThumbnailSlice(value) ? TextOf(data, value) : std::nullopt) {
+            length.high += slice->size() + 4;
+            length.low += slice->size();
+        } else {
+            length.high += 24;
+        }
     }
 }
 
-LengthEstimate EstimatedLength(const json& value)
+LengthEstimate EstimatedLength(const CostumeSaveData& data, const json& value)
 {
     LengthEstimate length;
-    Estimate(value, length);
+    Estimate(data, value, length);
     return length;
+}
+
+// Prints a record, with a thumbnail left in the loaded text printed from
+// there: the text between the quotes of a string without escapes, which the
+// library would print again as it is.
+void DumpRecord(Serializer& nested, std::string& text, const CostumeSaveData& data, const json& record)
+{
+    const auto thumbnail = record.is_object() ? record.find(kThumbnailMember) : record.end();
+    if (!record.is_object() || thumbnail == record.end() || !IsThumbnailSlice(*thumbnail)) {
+        Dump(nested, record);
+        return;
+    }
+    text += '{';
+    for (auto member = record.begin(); member != record.end(); ++member) {
+        if (member != record.begin())
+            text += ',';
+        Dump(nested, json(member.key()));
+        text += ':';
+        if (member != thumbnail) {
+            Dump(nested, member.value());
+            continue;
+        }
+        const std::optional<std::string_view> slice = TextOf(data, *member);
+        if (!slice)
+            throw std::runtime_error("A thumbnail names text that this document does not hold");
+        // Nested in the outer string, its quotes take a backslash each.
+        text += "\\\"";
+        text.append(slice->data(), slice->size());
+        text += "\\\"";
+    }
+    text += '}';
 }
 
 } // namespace
@@ -314,8 +381,8 @@ std::string SaveFileTextWith(const CostumeSaveData& data, LengthEstimate diction
     outer["values"] = std::move(values);
 
     std::string text;
-    const LengthEstimate innerLength = EstimatedLength(inner);
-    const LengthEstimate outerLength = EstimatedLength(outer);
+    const LengthEstimate innerLength = EstimatedLength(data, inner);
+    const LengthEstimate outerLength = EstimatedLength(data, outer);
     text.reserve(dictionaryLength.high + innerLength.high + outerLength.high + 64);
     const std::size_t surelyWritten = dictionaryLength.low + innerLength.low + outerLength.low;
     if (surelyWritten >= (std::size_t(1) << 20))
@@ -365,8 +432,21 @@ std::string SaveFileTextWith(const CostumeSaveData& data, LengthEstimate diction
 
 std::string SerialiseSaveFile(const CostumeSaveData& data)
 {
-    return SaveFileTextWith(data, EstimatedLength(data.dictionary),
-                            [&](Serializer& nested, std::string&) { Dump(nested, data.dictionary); });
+    return SaveFileTextWith(data, EstimatedLength(data, data.dictionary), [&](Serializer& nested, std::string& text) {
+        if (!data.dictionary.is_object()) {
+            Dump(nested, data.dictionary);
+            return;
+        }
+        text += '{';
+        for (auto slot = data.dictionary.begin(); slot != data.dictionary.end(); ++slot) {
+            if (slot != data.dictionary.begin())
+                text += ',';
+            Dump(nested, json(slot.key()));
+            text += ':';
+            DumpRecord(nested, text, data, slot.value());
+        }
+        text += '}';
+    });
 }
 
 std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std::vector<std::string>& listedKeys)
@@ -383,7 +463,7 @@ std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std:
         slots.emplace_back(PlayerSlotName(i), record);
         length.high += slots.back().first.size() + 6;
         length.low += slots.back().first.size();
-        Estimate(*record, length);
+        Estimate(data, *record, length);
     }
     std::sort(slots.begin(), slots.end(),
               [](const auto& left, const auto& right) { return left.first < right.first; });
@@ -399,7 +479,7 @@ std::string SerialiseSaveFileInListOrder(const CostumeSaveData& data, const std:
                 text += ',';
             Dump(nested, json(slots[i].first));
             text += ':';
-            Dump(nested, *slots[i].second);
+            DumpRecord(nested, text, data, *slots[i].second);
         }
         text += '}';
     });
