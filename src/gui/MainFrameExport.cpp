@@ -9,24 +9,27 @@
 #include "gui/ExceptionMessage.h"
 #include "gui/FileDialogs.h"
 #include "gui/MainFrame.h"
+#include "gui/SlotListView.h"
 #include "gui/TextConversion.h"
+#include "gui/ThumbnailView.h"
 #include "core/files/SafeFileWrite.h"
 #include "core/savefile/SlotNaming.h"
 #include "core/picture/CostumePicture.h"
-#include "gui/MainFramePicture.h"
+#include "gui/OutcomeMessages.h"
 
 void MainFrame::OnButtonExportCostume(wxCommandEvent&)
 {
     // The button is enabled only while a slot is shown; a stale key must not
     // lead to a lookup that adds a record.
-    if (!m_exportButton->IsEnabled() || !m_document.Record(m_shownSlotKey))
+    const std::string shownKey = m_slots->ShownKey();
+    if (!m_exportButton->IsEnabled() || !m_document.Record(shownKey))
         return;
 
     FileDialogRequest request;
     request.parent = this;
     request.message = "Export Costume To";
     request.defaultDir = StartFolderForPictures();
-    request.defaultFile = FromUtf8(PictureFileName(ToUtf8(m_shownSlotName)));
+    request.defaultFile = FromUtf8(PictureFileName(ToUtf8(m_slots->ShownName())));
     request.wildcard = "PNG File (*.png)|*.png*|All Files (*.*)|*.*";
     request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
     const wxString path = AskForFile(request);
@@ -39,7 +42,8 @@ void MainFrame::OnButtonExportCostume(wxCommandEvent&)
     // the way leaves the chosen file as it was.
     try {
         wxMemoryOutputStream stream;
-        if (!m_thumbnailBitmap.IsOk() || !m_thumbnailBitmap.ConvertToImage().SaveFile(stream, wxBITMAP_TYPE_PNG)) {
+        const wxBitmap& thumbnail = m_thumbnail->Bitmap();
+        if (!thumbnail.IsOk() || !thumbnail.ConvertToImage().SaveFile(stream, wxBITMAP_TYPE_PNG)) {
             ShowPictureError(this, "Export Failed");
             return;
         }
@@ -55,7 +59,7 @@ void MainFrame::OnButtonExportCostume(wxCommandEvent&)
         }
         wxLogStatus(this, "Embedding properties");
         std::string picture;
-        const nlohmann::json* record = m_document.Record(m_shownSlotKey);
+        const nlohmann::json* record = m_document.Record(shownKey);
         if (!record)
             return; // the dialogs are modal: nothing can have taken it
         if (!EncodeCostumePicture(image, basePng, *record, picture, error)) {
