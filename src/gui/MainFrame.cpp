@@ -1,4 +1,4 @@
-// MainFrame: construction, controls and menus.
+// MainFrame: construction and layout.
 
 #include "gui/MainFrame.h"
 
@@ -14,9 +14,15 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "gui/DocumentPath.h"
 #include "gui/FileField.h"
+#include "gui/FileFolders.h"
+#include "gui/OpenCommands.h"
 #include "gui/ParameterView.h"
-#include "gui/RecentFiles.h"
+#include "gui/PictureCommands.h"
+#include "gui/RecentFilesMenu.h"
+#include "gui/SaveCommands.h"
+#include "gui/SlotCommands.h"
 #include "gui/SlotListBox.h"
 #include "gui/SlotListView.h"
 #include "gui/ThumbnailView.h"
@@ -37,30 +43,21 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
             AfterMainDocumentChanged();
         // File > Open Recent lists every main file that loaded.
         if (change.kind == DocumentChange::Kind::Opened && m_document.IsOpen())
-            RememberRecentFile(DocumentPath());
+            m_recentFiles->Remember(DocumentPath(m_document));
     });
     BindEvents();
     BuildGalleryPage();
-    BuildRecentFilesMenu();
     BindCommands();
     if (startFile.empty())
-        LoadDefaultCostumeFile();
+        m_open->LoadDefault();
     else
-        OpenMainFile(startFile);
+        m_open->OpenMain(startFile);
     // What the first screen does not need waits until the event loop runs,
     // after the window has been shown.
-    m_startingUp = false;
-    if (m_recentFilesUnsaved)
-        CallAfter(&MainFrame::StoreDeferredRecentFiles);
+    m_recentFiles->StartedUp();
 }
 
-MainFrame::~MainFrame()
-{
-    if (m_recentFilesUnsaved) {
-        std::string why;
-        SaveRecentFiles(m_recentFiles, why); // nowhere left to show a failure
-    }
-}
+MainFrame::~MainFrame() = default;
 
 void MainFrame::FitControlsToFont()
 {
@@ -180,5 +177,35 @@ void MainFrame::BuildInterface()
     importColumnSizer->Add(importList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border5);
     transferPageSizer->Add(importColumnSizer, 1, wxEXPAND | wxALL, border5);
 
-    ClearCostumeView();
+    BuildHandlers();
+    m_show->ClearMain();
+}
+
+void MainFrame::BuildHandlers()
+{
+    m_recentFiles = std::make_unique<RecentFilesMenu>(this, m_fileMenu,
+                                                      [this](const wxString& path) { OpenChosenMainFile(path); });
+    m_parts.frame = this;
+    m_parts.document = &m_document;
+    m_parts.slots = m_slots.get();
+    m_parts.importSlots = m_importSlots.get();
+    m_parts.parameters = m_parameters.get();
+    m_parts.thumbnail = m_thumbnail;
+    m_parts.importThumbnail = m_importThumbnail;
+    m_parts.importFileLabel = m_importFileLabel;
+    m_parts.allowR15Mode = m_allowR15ModeCheckBox;
+    m_parts.addSlot = m_addSlotButton;
+    m_parts.removeSlot = m_removeSlotButton;
+    m_parts.moveSlotUp = m_moveSlotUpButton;
+    m_parts.moveSlotDown = m_moveSlotDownButton;
+    m_parts.overwrite = m_overwriteButton;
+    m_parts.exportPicture = m_exportButton;
+    m_parts.transfer = m_transferButton;
+    m_parts.updateCommands = [this] { UpdateCommands(); };
+    m_folders = std::make_unique<FileFolders>(m_document, m_recentFiles->Files());
+    m_show = std::make_unique<SlotShow>(m_parts);
+    m_slotCommands = std::make_unique<SlotCommands>(m_parts, *m_show);
+    m_save = std::make_unique<SaveCommands>(m_parts);
+    m_open = std::make_unique<OpenCommands>(m_parts, *m_show, *m_save, *m_folders);
+    m_pictures = std::make_unique<PictureCommands>(m_parts, *m_show, *m_folders);
 }

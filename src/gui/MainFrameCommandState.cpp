@@ -1,8 +1,7 @@
 // MainFrame: what the command table asks of the window: whether each command
-// can run now, and the texts that follow the state.
+// can run now, and the texts that follow the document.
 
 #include <wx/button.h>
-#include <wx/menu.h>
 
 #include "gui/EditMenuLabels.h"
 #include "gui/MainFrame.h"

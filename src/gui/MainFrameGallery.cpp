@@ -28,12 +28,6 @@ void MainFrame::BuildGalleryPage()
     });
 }
 
-void MainFrame::RefreshGallery()
-{
-    if (m_galleryPage)
-        m_galleryPage->DocumentChanged();
-}
-
 void MainFrame::ShowSlotFromGallery(int row, bool openEditPage, SlotProblems problems)
 {
     try {
@@ -41,7 +35,7 @@ void MainFrame::ShowSlotFromGallery(int row, bool openEditPage, SlotProblems pro
             return;
         // What choosing the entry in the list does.
         m_slots->Select(static_cast<std::size_t>(row));
-        LoadMainCostume(problems);
+        m_show->ShowMain(problems);
         if (openEditPage)
             m_notebook->SetSelection(static_cast<size_t>(m_notebook->FindPage(m_editPage)));
     } catch (...) {

@@ -18,8 +18,10 @@ class GTestModalHook;
 
 #include "gui/FileDialogs.h"
 #include "gui/MainFrame.h"
+#include "gui/DocumentPath.h"
 #include "gui/FileField.h"
 #include "gui/ParameterView.h"
+#include "gui/RecentFilesMenu.h"
 #include "gui/SlotListView.h"
 #include "gui/ThumbnailView.h"
 #include "support/Fixtures.h"
@@ -115,11 +117,11 @@ struct MainFrameTestAccess
     }
     wxMenu* SlotMenu() const { return frame.m_slotMenu; }
     wxMenu* FileMenu() const { return frame.m_fileMenu; }
-    wxMenu* RecentMenu() const { return frame.m_recentMenu; }
-    wxMenuItem* OpenRecentItem() const { return frame.m_openRecentItem; }
-    const wxFileHistory& RecentFiles() const { return frame.m_recentFiles; }
+    wxMenu* RecentMenu() const { return frame.m_recentFiles->Menu(); }
+    wxMenuItem* OpenRecentItem() const { return frame.m_recentFiles->Item(); }
+    const wxFileHistory& RecentFiles() const { return frame.m_recentFiles->Files(); }
     const CostumeSaveData& Document() const { return frame.m_document.Records(); }
-    wxString FilePath() const { return frame.DocumentPath(); }
+    wxString FilePath() const { return DocumentPath(frame.m_document); }
     const wxString& ShownSlot() const { return frame.m_slots->ShownName(); }
     const std::string& ShownSlotKey() const { return frame.m_slots->ShownKey(); }
     const CostumeSaveData& ImportDocument() const { return frame.m_document.ImportRecords(); }
