@@ -1,37 +1,36 @@
 #pragma once
 
-#include <cstdint>
-#include <exception>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
-#include <wx/bitmap.h>
-#include <wx/filehistory.h>
 #include <wx/frame.h>
-#include <wx/treebase.h>
 
 #include "core/document/CostumeDocument.h"
 #include "core/editing/DroppedFiles.h"
-#include "core/editing/ValueKind.h"
 #include "gui/CommandTable.h"
+#include "gui/OpenCommands.h"
+#include "gui/PictureCommands.h"
+#include "gui/SaveCommands.h"
+#include "gui/SlotCommands.h"
+#include "gui/SlotShow.h"
+#include "gui/WindowParts.h"
 
-class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
-class wxListBox;
+class wxKeyEvent;
 class wxMenu;
 class wxMenuBar;
 class wxNotebook;
 class wxPanel;
 class wxStaticText;
-class wxTextCtrl;
-class wxTreeCtrl;
-class wxTreeEvent;
-class wxKeyEvent;
-class PaintPanel;
+class FileField;
+class FileFolders;
 class GalleryPanel;
+class ParameterView;
+class RecentFilesMenu;
+class SlotListView;
+class ThumbnailView;
 
 // Menu ids that are not the library's stock ids.
 enum
@@ -52,8 +51,10 @@ enum
 
 inline constexpr const char* kWindowTitle = "Velda Costume Manager / Editor Ver. 0.3a";
 
-// The one window. Its methods translate between the controls and the core and
-// show messages; the work on save data lives in the wx-free core.
+// The one window: its layout, and the wiring of the document's views and
+// the command table to the handlers, which live in files of their own by
+// subject (SlotCommands, SaveCommands, OpenCommands, PictureCommands). The
+// work on save data lives in the wx-free document.
 class MainFrame : public wxFrame
 {
 public:
@@ -66,44 +67,12 @@ public:
     // only once the window is on screen; call after showing it.
     void FitControlsToFont();
 
-    // View-state operations (MainFrameViewState.cpp).
-    void ClearCostumeView();
-    void ClearThumbnail();
-    void ClearImportThumbnail();
-    void ClearValueEditor();
-    void EnableSlotCommands(bool enable);
-    void ClearImportPreview();
-
-    // Slot commands (MainFrameSlots.cpp).
-    void MoveSlot(int step);
-
-    // Showing a slot (MainFrameView.cpp). A slot that cannot be shown is
-    // reported in a box, or, while the Gallery is browsed, in the status line
-    // so that moving on is never interrupted.
-    enum class SlotProblems
-    {
-        InBox,
-        InStatusLine
-    };
-    void LoadMainCostume(SlotProblems problems = SlotProblems::InBox);
-    void ReportSlotProblemInStatusLine(std::exception_ptr error);
-    void ReportSlotProblemInStatusLine(const std::string& why);
-
-    // The import view (MainFrameTransfer.cpp).
-    void LoadToImportCostume();
+    // Shows the slot selected in the main list.
+    void LoadMainCostume() { m_show->ShowMain(); }
 
     // A change that is not in the edit history: no state the document holds
     // matches the file any more.
     void MarkChanged() { m_document.ForgetSaved(); }
-    // Every change to the main document, a command's or an undo's, ends here
-    // (MainFrameUndo.cpp): the Edit menu names what it can take back, the
-    // file field and the Gallery follow.
-    void AfterMainDocumentChanged();
-
-    // The Gallery page (gui/MainFrameGallery.cpp). Every change of the main
-    // document or of its list reaches it through here (MarkChanged and the
-    // main load call it); the page catches up once the handler is done.
-    void RefreshGallery();
 
     // A drop of files onto `place` (MainFrameDrop.cpp): acts like the
     // command it stands for, later, once the drop itself has finished. False
@@ -112,13 +81,17 @@ public:
 
 private:
     friend struct MainFrameTestAccess;
+    using SlotProblems = SlotShow::Problems;
 
+    // Layout (MainFrame.cpp) and wiring (MainFrameEvents.cpp).
     void BuildInterface();
-    // The status bar's field for the open file (MainFrameFileField.cpp).
-    void BuildFileField();
-    void PlaceFileField();
-    void UpdateFileField();
+    void BuildHandlers();
     void BindEvents();
+    void OnClose(wxCloseEvent& event);
+    // Every change to the main document, a command's or an undo's, ends
+    // here: the Edit menu names what it can take back, the file field and
+    // the Gallery follow.
+    void AfterMainDocumentChanged();
 
     // The command table (gui/CommandTable.cpp): the menus, the buttons'
     // tooltips, the keys and the enabling are made from it.
@@ -128,7 +101,8 @@ private:
     // Every command's enabling and changing label, brought up to date.
     void UpdateCommands();
     void OnCommandKey(wxKeyEvent& event);
-    // What the table asks (gui/MainFrameCommandState.cpp).
+    // What the table asks (gui/MainFrameCommandState.cpp) and runs: each
+    // hands over to the view or the handler of its subject.
     bool Always() const;
     bool Never() const;
     bool CanSave() const;
@@ -144,179 +118,75 @@ private:
     bool CanExport() const;
     bool CanOverwrite() const;
     bool CanTransfer() const;
-    // True when the value box shows the value stored, not typing.
-    bool ValueBoxHoldsStoredValue() const;
-
-    void LoadDefaultCostumeFile();
-    // True when the file was loaded.
-    bool OpenMainFile(const wxString& path);
-    // The list boxes follow the document's order (MainFrameDocument.cpp).
-    void FollowDocument(const DocumentChange& change);
-    // Without USERPROFILE: opens the newest save found in Steam's and Wine's
-    // folders that loads, and says in the status line which one it was, which
-    // newer one could not be read, or that there is none (MainFrameFindSave.cpp).
-    void OpenFoundSaveFile();
-
-    // Recent files (MainFrameRecent.cpp): File > Open Recent, kept in the
-    // settings file.
-    void BuildRecentFilesMenu();
-    void RememberRecentFile(const wxString& path);
-    void StoreRecentFiles();
-    // While the window is being built, StoreRecentFiles only marks the list
-    // as unsaved: the settings file is written (and flushed) once the event
-    // loop runs, after the first screen is up, or when the window goes first.
-    void StoreDeferredRecentFiles();
-    bool m_startingUp = true;
-    bool m_recentFilesUnsaved = false;
-    void OnOpenRecentFile(wxCommandEvent& event);
-
-    // Where the file dialogs start (MainFrameFolders.cpp): the folder of the
-    // current save, or of the last picture used.
-    wxString StartFolderForSaves() const;
-    wxString StartFolderForPictures() const;
-    void RememberPictureFolder(const wxString& path);
-
-    // File > Quit and Help > About (MainFrameHelp.cpp).
+    void OnOpenFile(wxCommandEvent&) { m_open->AskAndOpenMain(); }
+    void OnSaveFile(wxCommandEvent&) { m_save->Save(); }
+    void OnUndo(wxCommandEvent&) { m_slotCommands->StepThroughHistory(false); }
+    void OnRedo(wxCommandEvent&) { m_slotCommands->StepThroughHistory(true); }
+    void OnMoveSlotUp(wxCommandEvent&) { m_slotCommands->Move(-1); }
+    void OnMoveSlotDown(wxCommandEvent&) { m_slotCommands->Move(+1); }
+    void OnAddSlot(wxCommandEvent&) { m_slotCommands->Add(); }
+    void OnDeleteSlot(wxCommandEvent&) { m_slotCommands->Delete(); }
+    void OnButtonExportCostume(wxCommandEvent&) { m_pictures->Export(); }
+    void OnButtonImportCostume(wxCommandEvent&) { m_pictures->AskAndOverwrite(); }
+    void OnTransferSlot(wxCommandEvent&) { m_slotCommands->Transfer(); }
+    // File > Quit and Help > About (MainFrameHelp.cpp); the Gallery's
+    // filter field (MainFrameGallery.cpp).
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnFindInGallery(wxCommandEvent& event);
 
-    void OnClose(wxCloseEvent& event);
-
-    // Unsaved changes (MainFrameSave.cpp).
-    // Asks whether to save them before they are dropped: true to go on
-    // (saved or discarded, or nothing to ask), false to keep the document.
-    bool AskToSaveChanges();
-    // Save found the file changed by another program since it was read or
-    // written: asks whether to replace it anyway (true for Yes).
-    bool ConfirmReplacingChangedFile();
-    // Opening a main file that the user chose (dialog or drop).
-    void OpenChosenMainFile(const wxString& path);
-    // Overwriting the shown slot from a picture the user chose (dialog or
-    // drop; MainFrameOverwrite.cpp).
-    void OverwriteShownSlotFromFile(const wxString& path);
-    // Opening an import file the user chose (dialog or drop;
-    // MainFrameTransfer.cpp).
-    void OpenImportFile(const wxString& path);
+    // Drops (MainFrameDrop.cpp) act through the commands they stand for.
     void InstallDropTargets();
     void ApplyDrop(const DropDecision& decision);
-    void OnOpenFile(wxCommandEvent& event);
-    void OnPaintThumbnail(wxPaintEvent& event);
-    void OnCostumeSlotSelected(wxCommandEvent& event);
+    void OpenChosenMainFile(const wxString& path) { m_open->OpenChosenMain(path); }
+    void OpenImportFile(const wxString& path) { m_open->OpenImport(path); }
+    void OverwriteShownSlotFromFile(const wxString& path) { m_pictures->OverwriteFromFile(path); }
 
-    // Saving (MainFrameSave.cpp).
-    void OnSaveFile(wxCommandEvent& event);
-
-    // Slot commands (MainFrameSlots.cpp).
-    void OnAddSlot(wxCommandEvent& event);
-    void OnDeleteSlot(wxCommandEvent& event);
-    void OnMoveSlotUp(wxCommandEvent& event);
-    void OnMoveSlotDown(wxCommandEvent& event);
-    // After the last slot went: nothing is shown, Add stays usable.
-    void ShowNoSlot(wxListBox* list);
-
-    // Undo and Redo (MainFrameUndo.cpp).
-    // The main document's path as the window shows it.
-    wxString DocumentPath() const;
-    // The selected row of the main list, kNoRow for none.
-    std::size_t SelectedSlotRow() const;
-    // The box for an operation that failed: true when there was one.
-    bool ShowFailure(const DocumentOutcome& outcome);
-    // Shows the value an undone or redone step replaced, in a tree opened
-    // as it was when it shows the same record (`treeKey`) again.
-    void ShowChangedValue(const std::string& treeKey, const std::vector<std::vector<std::size_t>>& expanded,
-                          const std::vector<std::string>& valuePath);
-    void OnUndo(wxCommandEvent& event);
-    void OnRedo(wxCommandEvent& event);
-    void StepThroughHistory(bool redo);
-
-    // Editing values (MainFrameEdit.cpp).
-    void OnParameterSelected(wxTreeEvent& event);
-    void OnValueEntered(wxCommandEvent& event);
-    // Adds an item's children when it is first expanded (MainFrameView.cpp).
-    void OnParameterExpanding(wxTreeEvent& event);
-
-    // The import view (MainFrameTransfer.cpp).
-    void OnOpenImportFile(wxCommandEvent& event);
-    void OnImportSlotSelected(wxCommandEvent& event);
-    void OnTransferSlot(wxCommandEvent& event);
-    // After a step put an import entry back at `row` or took it out: the
-    // list selects and shows that entry, or the one that took its place.
-    void FollowImportList(std::size_t row);
-
-    // The Gallery page (MainFrameGallery.cpp).
+    // The Gallery page (MainFrameGallery.cpp), which follows every change of
+    // the main document and of its list.
     void BuildGalleryPage();
     // Selects the slot at the list row and shows it as choosing it in the
     // list does; then, if asked, opens the Edit page.
     void ShowSlotFromGallery(int row, bool openEditPage, SlotProblems problems);
-    // Opens the Gallery with its filter field focused.
-    void OnFindInGallery(wxCommandEvent& event);
 
-    // Costume pictures (MainFrameExport.cpp, MainFrameOverwrite.cpp).
-    void OnButtonExportCostume(wxCommandEvent& event);
-    void OnButtonImportCostume(wxCommandEvent& event);
-
-    // Controls and sizers; owned by the window tree.
+    // Controls; owned by the window tree.
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
     wxMenu* m_slotMenu = nullptr;
     wxMenu* m_editMenu = nullptr;
-    wxBoxSizer* m_mainSizer = nullptr;
-    wxBoxSizer* m_slotColumnSizer = nullptr;
-    wxPanel* m_thumbnailPanel = nullptr;
-    wxListBox* m_costumeSlotList = nullptr;
-    wxBoxSizer* m_addRemoveSizer = nullptr;
+    ThumbnailView* m_thumbnail = nullptr;
     wxButton* m_addSlotButton = nullptr;
     wxButton* m_removeSlotButton = nullptr;
-    wxBoxSizer* m_moveSlotSizer = nullptr;
     wxButton* m_moveSlotUpButton = nullptr;
     wxButton* m_moveSlotDownButton = nullptr;
     wxNotebook* m_notebook = nullptr;
     wxPanel* m_editPage = nullptr;
-    wxBoxSizer* m_editPageSizer = nullptr;
     wxButton* m_overwriteButton = nullptr;
     wxButton* m_exportButton = nullptr;
     wxCheckBox* m_allowR15ModeCheckBox = nullptr;
-    wxTreeCtrl* m_parameterTree = nullptr;
-    wxTextCtrl* m_valueText = nullptr;
     wxPanel* m_transferPage = nullptr;
-    wxBoxSizer* m_transferPageSizer = nullptr;
-    wxBoxSizer* m_transferButtonSizer = nullptr;
     wxButton* m_transferButton = nullptr;
-    wxBoxSizer* m_importColumnSizer = nullptr;
     wxStaticText* m_importFileLabel = nullptr;
-    PaintPanel* m_importThumbnailPanel = nullptr;
+    ThumbnailView* m_importThumbnail = nullptr;
     wxButton* m_openImportButton = nullptr;
-    wxListBox* m_importSlotList = nullptr;
     GalleryPanel* m_galleryPage = nullptr;
-    wxStaticText* m_fileField = nullptr;
-
-    wxBitmap m_thumbnailBitmap;
 
     // The file being edited and the import file: every view shows these.
     CostumeDocument m_document;
 
-    // The shown slots: the label (for messages) and the exact key (for lookups).
-    wxString m_shownSlotName;
-    std::string m_shownSlotKey;
-    wxString m_shownImportSlotName;
-    std::string m_shownImportSlotKey;
+    // The views of the document; each keeps only what it shows.
+    std::unique_ptr<SlotListView> m_slots;
+    std::unique_ptr<SlotListView> m_importSlots;
+    std::unique_ptr<ParameterView> m_parameters;
+    std::unique_ptr<FileField> m_fileField;
+    std::unique_ptr<RecentFilesMenu> m_recentFiles;
 
-    // The value editor.
-    wxString m_valueString;
-    ValueKind m_valueKind = ValueKind::Integer;
-    // True only while the parameter tree shows the record m_shownSlotKey
-    // names; a failed show leaves the tree of another slot on screen.
-    bool m_treeShowsShownSlot = false;
-    // The value item the box was opened for; Enter writes nowhere else.
-    wxTreeItemId m_valueItem;
-    // The key of the record whose parameters the tree shows; expanding an
-    // item reads its children from there.
-    std::string m_treeSlotKey;
-
-    // File > Open Recent: the files, the submenu and its item in the File menu.
-    wxFileHistory m_recentFiles{9};
-    wxMenu* m_recentMenu = nullptr;
-    wxMenuItem* m_openRecentItem = nullptr;
-    // The folder of the last picture exported or read.
-    wxString m_lastPictureFolder;
+    // The handlers, and what they borrow from the window.
+    WindowParts m_parts;
+    std::unique_ptr<FileFolders> m_folders;
+    std::unique_ptr<SlotShow> m_show;
+    std::unique_ptr<SlotCommands> m_slotCommands;
+    std::unique_ptr<SaveCommands> m_save;
+    std::unique_ptr<OpenCommands> m_open;
+    std::unique_ptr<PictureCommands> m_pictures;
 };

@@ -7,6 +7,7 @@
 
 #include "gui/MainFrame.h"
 #include "gui/TextConversion.h"
+#include "gui/ThumbnailView.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void MainFrame::InstallDropTargets()
 {
     SetDropTarget(new CostumeFileDropTarget(this, DropPlace::Window));
     m_transferPage->SetDropTarget(new CostumeFileDropTarget(this, DropPlace::TransferPage));
-    m_thumbnailPanel->SetDropTarget(new CostumeFileDropTarget(this, DropPlace::Thumbnail));
+    m_thumbnail->SetDropTarget(new CostumeFileDropTarget(this, DropPlace::Thumbnail));
 }
 
 bool MainFrame::DropFiles(DropPlace place, const wxArrayString& files)

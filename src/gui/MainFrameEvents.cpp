@@ -1,27 +1,25 @@
-// MainFrame: event wiring, the window's close, and painting the main thumbnail.
+// MainFrame: event wiring, the window's close, and what follows every change
+// of the main document.
 
 #include "gui/MainFrame.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
-#include <wx/panel.h>
-#include <wx/textctrl.h>
-#include <wx/treectrl.h>
 
-#include "gui/PaintPanel.h"
+#include "gui/FileField.h"
+#include "gui/GalleryPanel.h"
+#include "gui/OpenCommands.h"
+#include "gui/SaveCommands.h"
+#include "gui/SlotListView.h"
 
 void MainFrame::BindEvents()
 {
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
-    m_thumbnailPanel->Bind(wxEVT_PAINT, &MainFrame::OnPaintThumbnail, this);
-    m_costumeSlotList->Bind(wxEVT_LISTBOX, &MainFrame::OnCostumeSlotSelected, this);
-    m_parameterTree->Bind(wxEVT_TREE_SEL_CHANGED, &MainFrame::OnParameterSelected, this);
-    m_parameterTree->Bind(wxEVT_TREE_ITEM_EXPANDING, &MainFrame::OnParameterExpanding, this);
+    m_slots->List()->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { m_show->ShowMain(); });
     m_overwriteButton->Disable();
     m_exportButton->Disable();
-    m_valueText->Bind(wxEVT_TEXT_ENTER, &MainFrame::OnValueEntered, this);
-    m_openImportButton->Bind(wxEVT_BUTTON, &MainFrame::OnOpenImportFile, this);
-    m_importSlotList->Bind(wxEVT_LISTBOX, &MainFrame::OnImportSlotSelected, this);
+    m_openImportButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_open->AskAndOpenImport(); });
+    m_importSlots->List()->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { m_show->ShowImport(); });
     InstallDropTargets();
 }
 
@@ -29,7 +27,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
 {
     // Unsaved changes are saved or given up only when the user says so; a
     // close that cannot be refused (the session ends) goes ahead.
-    if (event.CanVeto() && !AskToSaveChanges()) {
+    if (event.CanVeto() && !m_save->AskToSaveChanges()) {
         event.Veto();
         return;
     }
@@ -37,7 +35,10 @@ void MainFrame::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
-void MainFrame::OnPaintThumbnail(wxPaintEvent&)
+void MainFrame::AfterMainDocumentChanged()
 {
-    PaintStretchedBitmap(m_thumbnailPanel, m_thumbnailBitmap);
+    UpdateCommands();
+    m_fileField->Update();
+    if (m_galleryPage)
+        m_galleryPage->DocumentChanged();
 }

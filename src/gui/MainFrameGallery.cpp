@@ -7,7 +7,7 @@
 
 #include "gui/ExceptionMessage.h"
 #include "gui/GalleryPanel.h"
-#include "gui/ListSelection.h"
+#include "gui/SlotListView.h"
 #include "gui/StatusLineText.h"
 #include "gui/MainFrame.h"
 
@@ -17,31 +17,25 @@ void MainFrame::BuildGalleryPage()
     actions.browse = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InStatusLine); };
     actions.show = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InBox); };
     actions.showAndEdit = [this](int row) { ShowSlotFromGallery(row, true, SlotProblems::InBox); };
-    m_galleryPage = new GalleryPanel(m_notebook, m_costumeSlotList, &m_document, std::move(actions));
+    m_galleryPage = new GalleryPanel(m_notebook, m_slots->List(), &m_document, std::move(actions));
     m_notebook->AddPage(m_galleryPage, "Gallery", false);
 
     // Bound after the list's own handler, so it runs first and passes the
     // event on to it: the mark follows every selection made in the list.
-    m_costumeSlotList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
+    m_slots->List()->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
         event.Skip();
         m_galleryPage->SelectionChanged();
     });
 }
 
-void MainFrame::RefreshGallery()
-{
-    if (m_galleryPage)
-        m_galleryPage->DocumentChanged();
-}
-
 void MainFrame::ShowSlotFromGallery(int row, bool openEditPage, SlotProblems problems)
 {
     try {
-        if (row < 0 || static_cast<unsigned>(row) >= m_costumeSlotList->GetCount())
+        if (row < 0 || static_cast<std::size_t>(row) >= m_slots->Count())
             return;
         // What choosing the entry in the list does.
-        SelectListRow(m_costumeSlotList, row);
-        LoadMainCostume(problems);
+        m_slots->Select(static_cast<std::size_t>(row));
+        m_show->ShowMain(problems);
         if (openEditPage)
             m_notebook->SetSelection(static_cast<size_t>(m_notebook->FindPage(m_editPage)));
     } catch (...) {

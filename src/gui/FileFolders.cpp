@@ -1,8 +1,9 @@
-// MainFrame: the folders the file dialogs start in.
+#include "gui/FileFolders.h"
 
+#include <wx/filehistory.h>
 #include <wx/filename.h>
 
-#include "gui/MainFrame.h"
+#include "gui/DocumentPath.h"
 
 namespace {
 // The folder of a file, when that folder is there.
@@ -15,24 +16,24 @@ wxString ExistingFolderOf(const wxString& path)
 }
 } // namespace
 
-wxString MainFrame::StartFolderForSaves() const
+wxString FileFolders::ForSaves() const
 {
     // Without a save open, the last one opened (GTK would start in the working
     // folder, where a save never is).
-    wxString folder = ExistingFolderOf(DocumentPath());
+    wxString folder = ExistingFolderOf(DocumentPath(m_document));
     if (folder.empty() && m_recentFiles.GetCount() > 0)
         folder = ExistingFolderOf(m_recentFiles.GetHistoryFile(0));
     return folder;
 }
 
-wxString MainFrame::StartFolderForPictures() const
+wxString FileFolders::ForPictures() const
 {
     if (!m_lastPictureFolder.empty() && wxFileName::DirExists(m_lastPictureFolder))
         return m_lastPictureFolder;
-    return StartFolderForSaves();
+    return ForSaves();
 }
 
-void MainFrame::RememberPictureFolder(const wxString& path)
+void FileFolders::RememberPicture(const wxString& path)
 {
     const wxString folder = wxFileName(path).GetPath();
     if (!folder.empty())
