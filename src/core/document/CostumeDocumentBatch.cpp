@@ -11,6 +11,7 @@
 #include "core/editing/CharacterKind.h"
 #include "core/history/BatchSteps.h"
 #include "core/savefile/SlotNaming.h"
+#include "core/savefile/ThumbnailText.h"
 
 namespace {
 
@@ -180,6 +181,9 @@ DocumentOutcome CostumeDocument::TransferRows(const std::vector<std::size_t>& im
             if (!found)
                 throw std::runtime_error("No costume slot named " + SlotLabel(importKey));
             nlohmann::json record = *found;
+            // The import file's text is not this document's: the record takes
+            // its own copy of the thumbnail.
+            DetachThumbnail(m_importData, record);
             NormaliseCharacterKind(record);
             std::string name = NextFreeSlotName("Import", counter, m_data.dictionary);
             // Each entry leaves the import list after the ones before it

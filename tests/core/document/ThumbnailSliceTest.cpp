@@ -120,6 +120,17 @@ const std::vector<SliceCase> kCases = {
      {kTa, kTb, kEscapedRead, kTx},
      {true, true, false, false},
      {kA, kB, EscapedRecord(), kX}},
+    {"SeveralTransferredThenImportReplaced",
+     [](CostumeDocument& d, TempDir& dir) {
+         const auto two = dir.Write("two.sav", SaveFileText(InnerDocument({{"x", kX}, {"z", kZ}})));
+         ASSERT_EQ(d.OpenImport(two).result, Result::Done);
+         ASSERT_EQ(d.TransferRows({0, 1}, kNoRow).result, Result::Done);
+         const auto other = dir.Write("other.sav", SaveFileText(InnerDocument({{"a", kA}})));
+         ASSERT_EQ(d.OpenImport(other).result, Result::Done);
+     },
+     {kTa, kTb, kEscapedRead, kTx, kTz},
+     {true, true, false, false, false},
+     {kA, kB, EscapedRecord(), kX, kZ}},
 };
 
 class ThumbnailSliceTest : public ::testing::TestWithParam<SliceCase>
