@@ -43,6 +43,7 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     });
     BindEvents();
     BuildGalleryPage();
+    InstallDropTargets();
     BuildRecentFilesMenu();
     BindCommands();
     if (startFile.empty())

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ enum
     ID_MOVE_SLOT_DOWN = 1001,
     ID_ADD_SLOT = 1010,
     ID_DELETE_SLOT = 1011,
+    ID_ADD_FROM_PICTURES = 1012,
     ID_UNDO_STEP = 1100,
     ID_REDO_STEP = 1101,
     ID_HISTORY_DROPPED = 1102,
@@ -109,6 +111,10 @@ public:
     // command it stands for, later, once the drop itself has finished. False
     // when the files are refused (the reason is shown).
     bool DropFiles(DropPlace place, const wxArrayString& files);
+    // A drop onto the slot list or the Gallery: costume pictures become new
+    // slots as Add from Pictures makes them; anything else is a drop onto
+    // the window.
+    bool DropFilesOnSlots(const wxArrayString& files);
 
 private:
     friend struct MainFrameTestAccess;
@@ -141,6 +147,7 @@ private:
     bool CanMoveSlotDown() const;
     bool CanAddSlot() const;
     bool CanDeleteSlot() const;
+    bool CanAddFromPictures() const;
     bool CanExport() const;
     bool CanOverwrite() const;
     bool CanTransfer() const;
@@ -213,12 +220,29 @@ private:
     void OnMoveSlotDown(wxCommandEvent& event);
     // After the last slot went: nothing is shown, Add stays usable.
     void ShowNoSlot(wxListBox* list);
+    // Several selected slots (MainFrameSlots.cpp).
+    void DeleteSlots(const std::vector<std::size_t>& rows);
+    void MoveSlots(const std::vector<std::size_t>& rows, int step);
+    // Selects the rows (the current one among them) after an operation on
+    // several slots.
+    void SelectSlotRows(const std::vector<std::size_t>& rows, std::size_t current);
+    // Value editing and Overwrite act on one slot: with several selected
+    // they are shut.
+    void FollowSlotSelectionCount();
+
+    // Add from Pictures (MainFrameAddPictures.cpp).
+    void OnAddFromPictures(wxCommandEvent& event);
+    void AddSlotsFromPictures(const std::vector<std::filesystem::path>& pictures);
 
     // Undo and Redo (MainFrameUndo.cpp).
     // The main document's path as the window shows it.
     wxString DocumentPath() const;
-    // The selected row of the main list, kNoRow for none.
+    // The selected row of the main list, kNoRow for none; with several
+    // selected, the current one (last clicked or moved to), which is shown.
     std::size_t SelectedSlotRow() const;
+    // Every selected row of the main list, ascending.
+    std::vector<std::size_t> SelectedSlotRows() const;
+    bool OneSlotSelected() const { return SelectedSlotRows().size() == 1; }
     // The box for an operation that failed: true when there was one.
     bool ShowFailure(const DocumentOutcome& outcome);
     // Shows the value an undone or redone step replaced, in a tree opened
@@ -239,6 +263,8 @@ private:
     void OnOpenImportFile(wxCommandEvent& event);
     void OnImportSlotSelected(wxCommandEvent& event);
     void OnTransferSlot(wxCommandEvent& event);
+    // "<<" with several import entries selected: all of them, in order.
+    void TransferSlots(const std::vector<std::size_t>& importRows);
     // After a step put an import entry back at `row` or took it out: the
     // list selects and shows that entry, or the one that took its place.
     void FollowImportList(std::size_t row);
@@ -254,6 +280,8 @@ private:
     // Costume pictures (MainFrameExport.cpp, MainFrameOverwrite.cpp).
     void OnButtonExportCostume(wxCommandEvent& event);
     void OnButtonImportCostume(wxCommandEvent& event);
+    // Export with several slots selected: a picture of each, into a folder.
+    void ExportSlots(const std::vector<std::size_t>& rows);
 
     // Controls and sizers; owned by the window tree.
     wxMenuBar* m_menuBar = nullptr;

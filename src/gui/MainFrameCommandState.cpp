@@ -81,6 +81,11 @@ bool MainFrame::CanDeleteSlot() const
     return m_removeSlotButton->IsEnabled();
 }
 
+bool MainFrame::CanAddFromPictures() const
+{
+    return m_addSlotButton->IsEnabled();
+}
+
 bool MainFrame::CanExport() const
 {
     return Clickable(m_exportButton);
@@ -88,7 +93,8 @@ bool MainFrame::CanExport() const
 
 bool MainFrame::CanOverwrite() const
 {
-    return Clickable(m_overwriteButton);
+    // Into the one slot selected, never into one of several.
+    return Clickable(m_overwriteButton) && OneSlotSelected();
 }
 
 bool MainFrame::CanTransfer() const

@@ -2,9 +2,11 @@
 
 #include <wx/button.h>
 #include <wx/dnd.h>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 
+#include "gui/GalleryPanel.h"
 #include "gui/MainFrame.h"
 #include "gui/TextConversion.h"
 
@@ -27,6 +29,21 @@ private:
     DropPlace m_place;
 };
 
+// The slot list and the Gallery: pictures dropped there become new slots.
+class SlotsDropTarget : public wxFileDropTarget
+{
+public:
+    explicit SlotsDropTarget(MainFrame* frame) : m_frame(frame) {}
+
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
+    {
+        return m_frame->DropFilesOnSlots(files);
+    }
+
+private:
+    MainFrame* m_frame;
+};
+
 }  // namespace
 
 void MainFrame::InstallDropTargets()
@@ -34,6 +51,22 @@ void MainFrame::InstallDropTargets()
     SetDropTarget(new CostumeFileDropTarget(this, DropPlace::Window));
     m_transferPage->SetDropTarget(new CostumeFileDropTarget(this, DropPlace::TransferPage));
     m_thumbnailPanel->SetDropTarget(new CostumeFileDropTarget(this, DropPlace::Thumbnail));
+    m_costumeSlotList->SetDropTarget(new SlotsDropTarget(this));
+    m_galleryPage->SetDropTarget(new SlotsDropTarget(this));
+}
+
+bool MainFrame::DropFilesOnSlots(const wxArrayString& files)
+{
+    std::vector<std::filesystem::path> pictures;
+    for (const wxString& file : files) {
+        if (!LooksLikePicture(ToUtf8(file)))
+            return DropFiles(DropPlace::Window, files);
+        pictures.push_back(ToFilePath(file));
+    }
+    if (pictures.empty() || !CanAddFromPictures())
+        return DropFiles(DropPlace::Window, files);
+    CallAfter([this, pictures] { AddSlotsFromPictures(pictures); });
+    return true;
 }
 
 bool MainFrame::DropFiles(DropPlace place, const wxArrayString& files)

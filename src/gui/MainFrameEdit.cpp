@@ -65,7 +65,7 @@ void MainFrame::OnParameterSelected(wxTreeEvent&)
     m_valueItem.Unset();
     const wxTreeItemId item = SelectedRow(m_parameterTree);
     if (!m_treeShowsShownSlot || !item.IsOk() || m_parameterTree->ItemHasChildren(item) ||
-        IsMoreChildrenItem(m_parameterTree, item))
+        IsMoreChildrenItem(m_parameterTree, item) || !OneSlotSelected())
         return;
 
     try {
@@ -106,7 +106,8 @@ void MainFrame::OnValueEntered(wxCommandEvent&)
     // The box is shut whenever no editable value is selected; an Enter that
     // still arrives then must not write a scalar over an object or array.
     const wxTreeItemId item = SelectedRow(m_parameterTree);
-    if (!m_treeShowsShownSlot || !m_valueText->IsEnabled() || !item.IsOk() || item != m_valueItem)
+    if (!m_treeShowsShownSlot || !m_valueText->IsEnabled() || !item.IsOk() || item != m_valueItem ||
+        !OneSlotSelected())
         return;
 
     const std::vector<std::string> path = ParentKeys(m_parameterTree, item);

@@ -22,7 +22,6 @@ void MainFrame::BindEvents()
     m_valueText->Bind(wxEVT_TEXT_ENTER, &MainFrame::OnValueEntered, this);
     m_openImportButton->Bind(wxEVT_BUTTON, &MainFrame::OnOpenImportFile, this);
     m_importSlotList->Bind(wxEVT_LISTBOX, &MainFrame::OnImportSlotSelected, this);
-    InstallDropTargets();
 }
 
 void MainFrame::OnClose(wxCloseEvent& event)

@@ -17,6 +17,21 @@ void MainFrame::BuildGalleryPage()
     actions.browse = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InStatusLine); };
     actions.show = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InBox); };
     actions.showAndEdit = [this](int row) { ShowSlotFromGallery(row, true, SlotProblems::InBox); };
+    actions.selectRows = [this](const std::vector<int>& rows, int current) {
+        try {
+            std::vector<std::size_t> selected;
+            for (int row : rows)
+                if (row >= 0 && static_cast<unsigned>(row) < m_costumeSlotList->GetCount())
+                    selected.push_back(static_cast<std::size_t>(row));
+            if (selected.empty())
+                return;
+            SelectSlotRows(selected, static_cast<std::size_t>(current));
+            LoadMainCostume(SlotProblems::InStatusLine);
+            FollowSlotSelectionCount();
+        } catch (...) {
+            wxLogStatus(this, "%s", StatusLineText(ExceptionText(std::current_exception())));
+        }
+    };
     m_galleryPage = new GalleryPanel(m_notebook, m_costumeSlotList, &m_document, std::move(actions));
     m_notebook->AddPage(m_galleryPage, "Gallery", false);
 
@@ -42,6 +57,7 @@ void MainFrame::ShowSlotFromGallery(int row, bool openEditPage, SlotProblems pro
         // What choosing the entry in the list does.
         SelectListRow(m_costumeSlotList, row);
         LoadMainCostume(problems);
+        FollowSlotSelectionCount();
         if (openEditPage)
             m_notebook->SetSelection(static_cast<size_t>(m_notebook->FindPage(m_editPage)));
     } catch (...) {

@@ -13,7 +13,7 @@ void MainFrame::OnButtonImportCostume(wxCommandEvent&)
 {
     // Enabled only while a slot is shown (an empty key is a legal slot name, so
     // the key alone cannot tell); never write a record that no list shows.
-    if (!m_overwriteButton->IsEnabled() || !m_document.Record(m_shownSlotKey))
+    if (!m_overwriteButton->IsEnabled() || !m_document.Record(m_shownSlotKey) || !OneSlotSelected())
         return;
 
     FileDialogRequest request;
@@ -30,7 +30,7 @@ void MainFrame::OnButtonImportCostume(wxCommandEvent&)
 
 void MainFrame::OverwriteShownSlotFromFile(const wxString& path)
 {
-    if (!m_overwriteButton->IsEnabled() || !m_document.Record(m_shownSlotKey))
+    if (!m_overwriteButton->IsEnabled() || !m_document.Record(m_shownSlotKey) || !OneSlotSelected())
         return;
     RememberPictureFolder(path);
     wxLogStatus(this, "Importing %s", path);

@@ -1,13 +1,18 @@
 // MainFrame: the slot commands Add, Delete, Move Up and Move Down.
 
+#include <algorithm>
+
 #include <wx/button.h>
+#include <wx/utils.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/treectrl.h>
 
+#include "gui/GalleryPanel.h"
 #include "gui/ListSelection.h"
 #include "gui/MainFrame.h"
+#include "gui/Question.h"
 #include "gui/TextConversion.h"
 
 bool MainFrame::ShowFailure(const DocumentOutcome& outcome)
@@ -36,6 +41,11 @@ void MainFrame::OnAddSlot(wxCommandEvent&)
 
 void MainFrame::OnDeleteSlot(wxCommandEvent&)
 {
+    const std::vector<std::size_t> rows = SelectedSlotRows();
+    if (rows.size() > 1) {
+        DeleteSlots(rows);
+        return;
+    }
     const DocumentOutcome outcome = m_document.Delete(SelectedSlotRow());
     if (ShowFailure(outcome) || !outcome.Done())
         return;
@@ -77,8 +87,65 @@ void MainFrame::OnMoveSlotDown(wxCommandEvent&)
 
 void MainFrame::MoveSlot(int step)
 {
+    const std::vector<std::size_t> rows = SelectedSlotRows();
+    if (rows.size() > 1) {
+        MoveSlots(rows, step);
+        return;
+    }
     const DocumentOutcome outcome = m_document.Move(SelectedSlotRow(), step);
     if (ShowFailure(outcome) || !outcome.Done())
         return;
     SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
+}
+
+void MainFrame::DeleteSlots(const std::vector<std::size_t>& rows)
+{
+    const wxString question = wxString::Format("Remove the %zu selected costume slots?", rows.size());
+    if (!ConfirmedByYes(question, "Remove Costume Slots", wxYES_NO | wxICON_QUESTION, this))
+        return;
+    DocumentOutcome outcome;
+    {
+        wxBusyCursor busy;
+        outcome = m_document.DeleteRows(rows);
+    }
+    if (ShowFailure(outcome) || !outcome.Done())
+        return;
+    if (outcome.row == kNoRow) {
+        ShowNoSlot(m_costumeSlotList);
+        return;
+    }
+    SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
+    LoadMainCostume();
+}
+
+void MainFrame::MoveSlots(const std::vector<std::size_t>& rows, int step)
+{
+    // The shown slot moves with the block and stays shown, as one moved slot does.
+    const std::size_t current = SelectedSlotRow();
+    const DocumentOutcome outcome = m_document.MoveRows(rows, step);
+    if (ShowFailure(outcome) || !outcome.Done())
+        return;
+    SelectSlotRows(outcome.rows, current + static_cast<std::size_t>(step));
+}
+
+void MainFrame::SelectSlotRows(const std::vector<std::size_t>& rows, std::size_t current)
+{
+    if (rows.empty())
+        return;
+    if (std::find(rows.begin(), rows.end(), current) == rows.end())
+        current = rows.front();
+    SelectListRows(m_costumeSlotList, rows, static_cast<int>(current));
+    if (m_galleryPage)
+        m_galleryPage->SelectionChanged();
+}
+
+void MainFrame::FollowSlotSelectionCount()
+{
+    if (OneSlotSelected())
+        return;
+    // Export writes a picture of each selected slot, shown or not.
+    m_exportButton->Enable(m_costumeSlotList->GetSelection() != wxNOT_FOUND);
+    m_overwriteButton->Disable();
+    m_valueItem.Unset();
+    ClearValueEditor();
 }

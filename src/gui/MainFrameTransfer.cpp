@@ -1,5 +1,6 @@
 // MainFrame: the import document and the transfer of its slots.
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <wx/button.h>
@@ -112,6 +113,11 @@ void MainFrame::LoadToImportCostume()
 
 void MainFrame::OnTransferSlot(wxCommandEvent&)
 {
+    const std::vector<std::size_t> importRows = SelectedListRows(m_importSlotList);
+    if (importRows.size() > 1) {
+        TransferSlots(importRows);
+        return;
+    }
     const int importSelection = m_importSlotList->GetSelection();
     const DocumentOutcome outcome = m_document.Transfer(
         importSelection == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(importSelection), SelectedSlotRow());
@@ -127,6 +133,47 @@ void MainFrame::OnTransferSlot(wxCommandEvent&)
     } else {
         m_transferButton->Disable();
         ClearImportThumbnail();
+    }
+}
+
+void MainFrame::TransferSlots(const std::vector<std::size_t>& importRows)
+{
+    // As with one entry, only those with a thumbnail can be transferred.
+    std::vector<std::size_t> rows;
+    for (std::size_t row : importRows) {
+        const nlohmann::json* record = m_document.ImportRecord(m_document.ImportKeyAt(row));
+        if (record && record->is_object() && ThumbnailText(*record))
+            rows.push_back(row);
+    }
+    const std::size_t withoutThumbnail = importRows.size() - rows.size();
+    if (rows.empty()) {
+        wxLogStatus(this, "None of the selected slots has a thumbnail to transfer");
+        return;
+    }
+    const DocumentOutcome outcome = m_document.TransferRows(rows, SelectedSlotRow());
+    if (ShowFailure(outcome) || !outcome.Done()) {
+        LoadToImportCostume();
+        return;
+    }
+    if (outcome.row != kNoRow && m_costumeSlotList->GetSelection() == wxNOT_FOUND)
+        SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
+    const std::size_t left = m_importSlotList->GetCount();
+    if (left == 0) {
+        m_transferButton->Disable();
+        ClearImportThumbnail();
+    } else {
+        SelectListRow(m_importSlotList, static_cast<int>(std::min(rows.front(), left - 1)));
+        LoadToImportCostume();
+    }
+    const std::size_t moved = rows.size() - outcome.notAdded;
+    wxLogStatus(this, "Transferred %zu costume slots", moved);
+    if (outcome.notAdded > 0 || withoutThumbnail > 0) {
+        wxString text;
+        if (outcome.notAdded > 0)
+            text << wxString::Format("Max Slot Reached: %zu slots were not transferred.", outcome.notAdded);
+        if (withoutThumbnail > 0)
+            text << (text.empty() ? "" : "\n") << wxString::Format("%zu slots without a thumbnail were not transferred.", withoutThumbnail);
+        wxMessageBox(text, "Transfer", wxOK | wxICON_WARNING | wxCENTRE, this);
     }
 }
 

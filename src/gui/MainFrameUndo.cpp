@@ -53,8 +53,13 @@ void MainFrame::StepThroughHistory(bool redo)
         if (outcome.row == kNoRow || m_costumeSlotList->IsEmpty()) {
             ShowNoSlot(m_costumeSlotList);
         } else {
-            SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
+            // A step on several slots selects them all again.
+            if (outcome.rows.size() > 1)
+                SelectSlotRows(outcome.rows, outcome.row);
+            else
+                SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
             LoadMainCostume();
+            FollowSlotSelectionCount();
             if (!valuePath.empty())
                 ShowChangedValue(treeKey, expanded, valuePath);
         }

@@ -23,6 +23,7 @@
 void MainFrame::OnCostumeSlotSelected(wxCommandEvent&)
 {
     LoadMainCostume();
+    FollowSlotSelectionCount();
 }
 
 void MainFrame::LoadMainCostume(SlotProblems problems)

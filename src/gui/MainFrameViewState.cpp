@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "gui/ListSelection.h"
 #include "gui/PaintPanel.h"
 #include "gui/TextConversion.h"
 
@@ -21,6 +22,11 @@ std::size_t MainFrame::SelectedSlotRow() const
 {
     const int selection = m_costumeSlotList->GetSelection();
     return selection == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(selection);
+}
+
+std::vector<std::size_t> MainFrame::SelectedSlotRows() const
+{
+    return SelectedListRows(m_costumeSlotList);
 }
 
 void MainFrame::ClearCostumeView()
