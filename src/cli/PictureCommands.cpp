@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "cli/OrderedWorkers.h"
-#include "cli/PictureFileNames.h"
+#include "core/editing/PictureFileNames.h"
 #include "cli/ProgressLine.h"
 #include "cli/SlotSummary.h"
 #include "core/editing/ReplaceConsent.h"

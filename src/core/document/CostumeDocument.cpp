@@ -1,4 +1,5 @@
 #include "core/document/CostumeDocument.h"
+#include "core/document/OutcomeMaking.h"
 
 #include <exception>
 #include <stdexcept>
@@ -15,26 +16,6 @@
 #include "core/savefile/SlotNaming.h"
 
 namespace {
-
-// The reason a fault gave, as the window's "Exception Caught" box words it.
-std::string CurrentFailure()
-{
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        return CutForDisplay(error.what());
-    } catch (...) {
-        return "Unknown error";
-    }
-}
-
-DocumentOutcome Outcome(DocumentOutcome::Result result, std::string why = std::string())
-{
-    DocumentOutcome outcome;
-    outcome.result = result;
-    outcome.why = std::move(why);
-    return outcome;
-}
 
 const nlohmann::json* FindRecord(const CostumeSaveData& data, const std::string& key)
 {
@@ -173,14 +154,14 @@ void CostumeDocument::AfterChange()
     Notify(DocumentChange::Kind::Changed);
 }
 
-DocumentOutcome CostumeDocument::DoStep(std::unique_ptr<EditStep> step)
+DocumentOutcome CostumeDocument::RunStep(const std::string& name,
+                                         const std::function<std::size_t(MainDocument&)>& change)
 {
-    const std::string name = step->Name();
     ImportSlots import{m_importOrder, m_importFile};
     MainDocument document = View(import);
     DocumentOutcome outcome = Outcome(DocumentOutcome::Result::Done);
     try {
-        outcome.row = m_history.Do(document, std::move(step));
+        outcome.row = change(document);
     } catch (...) {
         return Outcome(DocumentOutcome::Result::Failed, CurrentFailure());
     }
@@ -188,6 +169,20 @@ DocumentOutcome CostumeDocument::DoStep(std::unique_ptr<EditStep> step)
     outcome.step = name;
     AfterChange();
     return outcome;
+}
+
+DocumentOutcome CostumeDocument::DoStep(std::unique_ptr<EditStep> step)
+{
+    const std::string name = step->Name();
+    return RunStep(name, [&](MainDocument& document) { return m_history.Do(document, std::move(step)); });
+}
+
+nlohmann::json CostumeDocument::NewSlotRecord()
+{
+    nlohmann::json record;
+    record["allowR15Mode"] = true;
+    record["costumeParameter"]["characterKind"] = 0;
+    return record;
 }
 
 DocumentOutcome CostumeDocument::Add(std::size_t selected)
@@ -201,9 +196,7 @@ DocumentOutcome CostumeDocument::Add(std::size_t selected)
         // The counter moves only once the step is done.
         std::uint32_t counter = m_counter;
         std::string name = NextFreeSlotName("NewSlot", counter, m_data.dictionary);
-        nlohmann::json record;
-        record["allowR15Mode"] = true;
-        record["costumeParameter"]["characterKind"] = 0;
+        nlohmann::json record = NewSlotRecord();
         // Undone, the slot the new one followed is selected again.
         step = MakeInsertSlotStep(kAddSlotStep, std::move(name), at, std::move(record), counter, at > 0 ? at - 1 : 0);
     } catch (...) {
@@ -262,18 +255,15 @@ DocumentOutcome CostumeDocument::EditValue(std::size_t row, const std::vector<st
     return DoStep(std::move(step));
 }
 
-DocumentOutcome CostumeDocument::Overwrite(std::size_t row, const std::filesystem::path& picture)
+DocumentOutcome CostumeDocument::ReadPicture(const std::filesystem::path& picture, const nlohmann::json& base,
+                                             nlohmann::json& record)
 {
-    const nlohmann::json* current = Record(KeyAt(row));
-    if (row >= m_order.Count() || !current)
-        return Outcome(DocumentOutcome::Result::Nothing);
     // A file that cannot be read (a pipe, a folder, one too large) is
     // reported with the reason, as the decoder would report empty data.
     std::string bytes, why;
     if (!ReadFileBytes(picture, bytes, &why, kMaxPictureFileBytes))
         return Outcome(DocumentOutcome::Result::PictureFailed, "Decoder Error: " + why);
     // Every text is checked before the record is touched: all or nothing.
-    std::unique_ptr<EditStep> step;
     try {
         // A text that does not convert (parameters that are not JSON, say)
         // throws: a failure, shown as such.
@@ -281,9 +271,26 @@ DocumentOutcome CostumeDocument::Overwrite(std::size_t row, const std::filesyste
         std::string error;
         if (!ReadCostumePicture(bytes, texts, error))
             return Outcome(DocumentOutcome::Result::PictureFailed, error);
-        // The history keeps the record as it was; the new one replaces it whole.
-        nlohmann::json record = *current;
+        record = base;
         ApplyCostumePicture(record, std::move(texts));
+    } catch (...) {
+        return Outcome(DocumentOutcome::Result::Failed, CurrentFailure());
+    }
+    return Outcome(DocumentOutcome::Result::Done);
+}
+
+DocumentOutcome CostumeDocument::Overwrite(std::size_t row, const std::filesystem::path& picture)
+{
+    const nlohmann::json* current = Record(KeyAt(row));
+    if (row >= m_order.Count() || !current)
+        return Outcome(DocumentOutcome::Result::Nothing);
+    // The history keeps the record as it was; the new one replaces it whole.
+    nlohmann::json record;
+    DocumentOutcome read = ReadPicture(picture, *current, record);
+    if (!read.Done())
+        return read;
+    std::unique_ptr<EditStep> step;
+    try {
         step = MakeReplaceValueStep(kOverwriteStep, KeyAt(row), row, {}, std::move(record));
     } catch (...) {
         return Outcome(DocumentOutcome::Result::Failed, CurrentFailure());
@@ -333,19 +340,9 @@ DocumentOutcome CostumeDocument::Step(bool redo)
     const EditStep* step = redo ? m_history.StepToRedo() : m_history.StepToUndo();
     if (!step)
         return Outcome(DocumentOutcome::Result::Nothing);
-    const std::string name = step->Name();
-    ImportSlots import{m_importOrder, m_importFile};
-    MainDocument document = View(import);
-    DocumentOutcome outcome = Outcome(DocumentOutcome::Result::Done);
-    try {
-        outcome.row = redo ? m_history.Redo(document) : m_history.Undo(document);
-    } catch (...) {
-        return Outcome(DocumentOutcome::Result::Failed, CurrentFailure());
-    }
-    outcome.importRow = import.changedRow;
-    outcome.step = name;
-    AfterChange();
-    return outcome;
+    return RunStep(step->Name(), [&](MainDocument& document) {
+        return redo ? m_history.Redo(document) : m_history.Undo(document);
+    });
 }
 
 DocumentOutcome CostumeDocument::Undo()

@@ -130,6 +130,42 @@ public:
     DocumentOutcome Transfer(std::size_t importRow, std::size_t selected);
     DocumentOutcome Undo();
     DocumentOutcome Redo();
+
+    // --- Several slots at once ---------------------------------------------
+    // Each is one step of the history (one Undo) and all or nothing. Rows may
+    // come in any order and more than once; a row that is not there makes the
+    // call do Nothing. Given a single row, each does exactly what the
+    // single-slot operation above does. Views hear a batch entry by entry
+    // (SlotInserted, SlotErased, SlotsSwapped, ImportSlotErased) and then one
+    // Changed, so a list follows without being rebuilt. `rows` of the outcome
+    // lists where the slots stand afterwards.
+    //
+    // Each costume picture becomes a new slot at the end, named as Add names
+    // one, holding what Overwrite would put into it; each is read and checked
+    // as Overwrite reads it. Pictures that fail are left out and listed in
+    // `refused`; once the list holds kSlotLimit slots the rest are counted in
+    // `notAdded`. Done when at least one slot was added; PictureFailed (`why`:
+    // the first reason) when every picture failed; SlotLimit when the list was
+    // full already. Selects the first new slot.
+    DocumentOutcome AddPictures(const std::vector<std::filesystem::path>& pictures);
+    // Deletes the slots at `rows`; selects the slot that takes the place of
+    // the first one.
+    DocumentOutcome DeleteRows(const std::vector<std::size_t>& rows);
+    // Moves the slots at `rows` one place up (`step` -1) or down (+1), each
+    // past the unselected slot beside it: a run of neighbours moves as one
+    // block and the gaps between runs stay. Nothing when the first is at the
+    // top (moving up) or the last at the bottom (moving down). Selects the
+    // new row of the first.
+    DocumentOutcome MoveRows(const std::vector<std::size_t>& rows, int step);
+    // Transfers the import entries at `importRows`, in the import list's
+    // order, as consecutive slots before the main row `selected` (at the end
+    // with none), as Transfer does one. Once the list holds kSlotLimit slots
+    // the rest stay in the import list, counted in `notAdded`; SlotLimit when
+    // it was full already.
+    DocumentOutcome TransferRows(const std::vector<std::size_t>& importRows, std::size_t selected);
+    // An import file loaded already (costume-tool reads it with its own checks).
+    DocumentOutcome AdoptImport(LoadedCostumeSave&& save);
+    // ------------------------------------------------------------------------
     // A change made outside the operations: no state of the document counts
     // as the one its file holds any more.
     void ForgetSaved();
@@ -175,6 +211,15 @@ private:
     // Applies a new step through the history and reports it.
     DocumentOutcome DoStep(std::unique_ptr<EditStep> step);
     DocumentOutcome Step(bool redo);
+    // Runs `change` (a step done, undone or redone, named `name`) on the
+    // document and reports it; a fault leaves the document as it was.
+    DocumentOutcome RunStep(const std::string& name, const std::function<std::size_t(MainDocument&)>& change);
+    // Overwrite's reading of a costume picture: `record` becomes `base` with
+    // what the picture at `picture` holds put in, unless the outcome says why not.
+    DocumentOutcome ReadPicture(const std::filesystem::path& picture, const nlohmann::json& base,
+                                nlohmann::json& record);
+    // The record Add gives a new slot.
+    static nlohmann::json NewSlotRecord();
     void AfterChange();
     void AfterSave(const SafeWriteResult& result);
     MainDocument View(ImportSlots& import);

@@ -5,12 +5,21 @@
 // line, or why it did not happen (and what only the user can answer).
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/files/FileStamp.h"
 #include "core/files/SafeFileWrite.h"
 #include "core/history/EditSteps.h"
 #include "core/savefile/LoadCostumeSave.h"
+
+// A picture that Add from Pictures did not take, and why.
+struct RefusedPicture
+{
+    std::filesystem::path path;
+    std::string why; // readable and cut to kMessageLength
+};
 
 struct DocumentOutcome
 {
@@ -31,8 +40,8 @@ struct DocumentOutcome
     Result result = Result::Nothing;
     // The main list's row to select afterwards; kNoRow for none.
     std::size_t row = kNoRow;
-    // The import list's row that a step took out or put back; kNoRow when the
-    // import list did not change.
+    // The import list's row that a step took out or put back (the last one,
+    // for several); kNoRow when the import list did not change.
     std::size_t importRow = kNoRow;
     // The name of the step done, undone or redone ("Delete Slot").
     std::string step;
@@ -41,6 +50,17 @@ struct DocumentOutcome
     LoadProblem problem;
     FileStamp seen;
     SafeWriteResult write;
+
+    // The operations on several slots:
+    // the main rows their slots stand at afterwards (the new slots, the moved
+    // ones), ascending;
+    std::vector<std::size_t> rows;
+    // the pictures Add from Pictures refused, in the order given (the others
+    // were added);
+    std::vector<RefusedPicture> refused;
+    // how many pictures or import entries were left out because the list
+    // reached kSlotLimit.
+    std::size_t notAdded = 0;
 
     bool Done() const { return result == Result::Done; }
 };

@@ -1,4 +1,4 @@
-#include "cli/PictureFileNames.h"
+#include "core/editing/PictureFileNames.h"
 
 #include <cstring>
 

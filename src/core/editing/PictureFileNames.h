@@ -1,8 +1,10 @@
 #pragma once
 
-// File names for costume pictures made from slot names. A slot name is any
-// JSON string; a file name must work on every file system a player may copy
-// the pictures to (Linux, Windows, macOS, memory cards), so it is cleaned up.
+// File names for costume pictures made from slot names, the same for
+// costume-tool's export-all and the window's export of several slots. A slot
+// name is any JSON string; a file name must work on every file system a
+// player may copy the pictures to (Linux, Windows, macOS, memory cards), so
+// it is cleaned up.
 
 #include <cstddef>
 #include <set>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/PictureFileNames.h"
+#include "core/editing/PictureFileNames.h"
 
 TEST(PictureFileNames, StemsWorkOnEveryFileSystem)
 {
