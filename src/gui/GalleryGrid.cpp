@@ -83,6 +83,9 @@ void GalleryGrid::SetSelectedRows(std::vector<int> rows, int current)
     const int cell = CellOfRow(row);
     if (cell >= 0) {
         m_current = cell;
+        // One slot chosen elsewhere starts the next Shift range.
+        if (m_selectedRows.size() <= 1)
+            m_anchor = cell;
         ShowCell(cell);
     }
     Refresh();

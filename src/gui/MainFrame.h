@@ -159,6 +159,9 @@ private:
     bool OpenMainFile(const wxString& path);
     // The list boxes follow the document's order (MainFrameDocument.cpp).
     void FollowDocument(const DocumentChange& change);
+    // While set, the rows where slots came into the main list (an undone
+    // Delete of several, a redone Add from Pictures), kept up to date.
+    std::vector<std::size_t>* m_insertedRows = nullptr;
     // Without USERPROFILE: opens the newest save found in Steam's and Wine's
     // folders that loads, and says in the status line which one it was, which
     // newer one could not be read, or that there is none (MainFrameFindSave.cpp).

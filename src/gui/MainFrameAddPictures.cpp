@@ -82,7 +82,10 @@ void MainFrame::AddSlotsFromPictures(const std::vector<std::filesystem::path>& p
         SelectSlotRows(outcome.rows, outcome.rows.front());
         LoadMainCostume();
         FollowSlotSelectionCount();
-        wxLogStatus(this, "Added %zu costume slots from pictures", outcome.rows.size());
+        if (outcome.rows.size() == 1)
+            wxLogStatus(this, "Added 1 costume slot from a picture");
+        else
+            wxLogStatus(this, "Added %zu costume slots from pictures", outcome.rows.size());
     }
     const wxString refusals = RefusalText(outcome, pictures.size());
     if (!refusals.empty())

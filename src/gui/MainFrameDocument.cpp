@@ -1,6 +1,8 @@
 // MainFrame: opening save files through the document, and the lists that
 // follow its order.
 
+#include <algorithm>
+
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
@@ -23,9 +25,20 @@ void MainFrame::FollowDocument(const DocumentChange& change)
         break;
     case Kind::SlotInserted:
         InsertSlotKey(m_costumeSlotList, static_cast<int>(change.row), m_document.KeyAt(change.row));
+        if (m_insertedRows) {
+            for (std::size_t& row : *m_insertedRows)
+                row += row >= change.row ? 1 : 0;
+            m_insertedRows->push_back(change.row);
+        }
         break;
     case Kind::SlotErased:
         m_costumeSlotList->Delete(static_cast<unsigned>(change.row));
+        if (m_insertedRows) {
+            auto& rows = *m_insertedRows;
+            rows.erase(std::remove(rows.begin(), rows.end(), change.row), rows.end());
+            for (std::size_t& row : rows)
+                row -= row > change.row ? 1 : 0;
+        }
         break;
     case Kind::SlotsSwapped:
         SwapSlotEntries(m_costumeSlotList, static_cast<int>(change.row), static_cast<int>(change.otherRow));

@@ -5,6 +5,8 @@
 // a second list of commands, bounded by their number only, and could not drop
 // old steps by the memory they hold.
 
+#include <algorithm>
+
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -45,7 +47,17 @@ void MainFrame::StepThroughHistory(bool redo)
         const std::vector<std::vector<std::size_t>> expanded =
             changedValue ? ExpandedItems(m_parameterTree) : std::vector<std::vector<std::size_t>>();
 
-        const DocumentOutcome outcome = redo ? m_document.Redo() : m_document.Undo();
+        std::vector<std::size_t> inserted;
+        m_insertedRows = &inserted;
+        DocumentOutcome outcome;
+        try {
+            outcome = redo ? m_document.Redo() : m_document.Undo();
+        } catch (...) {
+            m_insertedRows = nullptr;
+            throw;
+        }
+        m_insertedRows = nullptr;
+        std::sort(inserted.begin(), inserted.end());
         if (ShowFailure(outcome) || !outcome.Done())
             return;
         FollowImportList(outcome.importRow);
@@ -53,9 +65,9 @@ void MainFrame::StepThroughHistory(bool redo)
         if (outcome.row == kNoRow || m_costumeSlotList->IsEmpty()) {
             ShowNoSlot(m_costumeSlotList);
         } else {
-            // A step on several slots selects them all again.
-            if (outcome.rows.size() > 1)
-                SelectSlotRows(outcome.rows, outcome.row);
+            // Slots that came back or in together are selected together.
+            if (inserted.size() > 1)
+                SelectSlotRows(inserted, outcome.row);
             else
                 SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
             LoadMainCostume();

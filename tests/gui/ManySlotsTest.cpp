@@ -150,4 +150,45 @@ TEST_F(ManySlotsTest, AddFromPicturesThenRemoveUndoAndMoveSeveral)
     EXPECT_EQ(Keys(), (Names{"a", "b", "c"}));
 }
 
+// Pictures dropped onto the slot list or the Gallery become new slots, as
+// Add from Pictures makes them; one picture on the thumbnail still
+// overwrites the shown slot.
+TEST_F(ManySlotsTest, PicturesDroppedOnTheListOrTheGalleryBecomeNewSlots)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<wxDropTarget*(const MainFrameTestAccess&)> target;
+    };
+    const Case cases[] = {
+        {"slot list", [](const MainFrameTestAccess& ui) { return ui.SlotList()->GetDropTarget(); }},
+        {"Gallery", [](const MainFrameTestAccess& ui) { return ui.Gallery()->GetDropTarget(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_frame)
+            m_frame->Destroy();
+        PumpEvents(50);
+        Start({"a", "b"});
+        const auto ui = Access();
+        ui.SelectSlot(0);
+        auto* target = dynamic_cast<wxFileDropTarget*>(c.target(ui));
+        ASSERT_NE(target, nullptr);
+        wxArrayString files;
+        files.Add(WritePicture("one.png", 7));
+        files.Add(WritePicture("two.png", 8));
+        ASSERT_TRUE(target->OnDropFiles(5, 5, files));
+        PumpEvents(50);
+        ASSERT_EQ(Keys(), (Names{"a", "b", "NewSlot001", "NewSlot002"}));
+        EXPECT_EQ(ui.Document().dictionary.at("NewSlot002").at("costumeParameter"), json({{"characterKind", 8}}));
+        EXPECT_EQ(ui.History().UndoName(), std::string("Add from Pictures"));
+
+        // One picture onto the thumbnail: the shown slot takes it.
+        ui.SelectSlot(1);
+        ASSERT_TRUE(ui.Drop(DropPlace::Thumbnail, {WritePicture("three.png", 9)}));
+        EXPECT_EQ(Keys().size(), 4u);
+        EXPECT_EQ(ui.Document().dictionary.at("b").at("costumeParameter"), json({{"characterKind", 9}}));
+    }
+}
+
 } // namespace
