@@ -12,6 +12,7 @@
 
 #include "gui/ExceptionMessage.h"
 #include "gui/MainFrame.h"
+#include "gui/ParameterView.h"
 #include "gui/TextFieldUndo.h"
 
 const std::vector<Command>& MainFrame::Commands()
@@ -169,12 +170,13 @@ void MainFrame::BindCommands()
     });
     // The value box keeps the typing of a value until Enter has stored it;
     // from then on its Ctrl+Z takes back the stored edit.
-    AttachTypingUndo(m_valueText);
-    m_valueText->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& event) {
+    wxTextCtrl* valueBox = m_parameters->ValueBox();
+    AttachTypingUndo(valueBox);
+    valueBox->Bind(wxEVT_TEXT_ENTER, [this, valueBox](wxCommandEvent& event) {
         event.Skip();
-        CallAfter([this] {
-            if (ValueBoxHoldsStoredValue())
-                ForgetTyping(m_valueText);
+        CallAfter([this, valueBox] {
+            if (m_parameters->BoxHoldsStoredValue())
+                ForgetTyping(valueBox);
         });
     });
     UpdateCommands();

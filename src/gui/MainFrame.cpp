@@ -14,17 +14,12 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
-#include "gui/PaintPanel.h"
+#include "gui/FileField.h"
+#include "gui/ParameterView.h"
 #include "gui/RecentFiles.h"
 #include "gui/SlotListBox.h"
-
-namespace {
-void MakeThumbnailPanel(wxPanel* panel)
-{
-    panel->SetBackgroundColour(*wxBLACK);
-    panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
-}
-} // namespace
+#include "gui/SlotListView.h"
+#include "gui/ThumbnailView.h"
 
 MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
@@ -36,7 +31,10 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     BuildInterface();
     // Every view follows the document from here on.
     m_document.Listen([this](const DocumentChange& change) {
-        FollowDocument(change);
+        m_slots->Follow(change);
+        m_importSlots->Follow(change);
+        if (change.kind == DocumentChange::Kind::Changed)
+            AfterMainDocumentChanged();
         // File > Open Recent lists every main file that loaded.
         if (change.kind == DocumentChange::Kind::Opened && m_document.IsOpen())
             RememberRecentFile(DocumentPath());
@@ -86,76 +84,76 @@ void MainFrame::BuildInterface()
 {
     CreateStatusBar();
     BuildMenus();
-    BuildFileField();
+    m_fileField = std::make_unique<FileField>(GetStatusBar(), m_document);
 
     const int border10 = FromDIP(10);
     const int border5 = FromDIP(5);
 
-    m_mainSizer = new wxBoxSizer(wxHORIZONTAL);
-    SetSizer(m_mainSizer);
+    auto* mainSizer = new wxBoxSizer(wxHORIZONTAL);
+    SetSizer(mainSizer);
 
     // Left column: thumbnail, slot list and the slot buttons.
-    m_slotColumnSizer = new wxBoxSizer(wxVERTICAL);
-    m_mainSizer->Add(m_slotColumnSizer, 8, wxEXPAND | wxALL, border10);
+    auto* slotColumnSizer = new wxBoxSizer(wxVERTICAL);
+    mainSizer->Add(slotColumnSizer, 8, wxEXPAND | wxALL, border10);
 
-    m_thumbnailPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(200, 320),
-                                   wxTAB_TRAVERSAL | wxNO_BORDER);
-    MakeThumbnailPanel(m_thumbnailPanel);
-    m_slotColumnSizer->Add(m_thumbnailPanel, 0, wxSHAPED | wxALIGN_CENTER, 0);
+    m_thumbnail = new ThumbnailView(this);
+    slotColumnSizer->Add(m_thumbnail, 0, wxSHAPED | wxALIGN_CENTER, 0);
 
-    m_costumeSlotList = new SlotListBox(this, wxID_ANY);
-    m_slotColumnSizer->Add(m_costumeSlotList, 1, wxEXPAND | wxTOP | wxBOTTOM, border10);
+    auto* slotList = new SlotListBox(this, wxID_ANY);
+    m_slots = std::make_unique<SlotListView>(slotList, m_document, SlotListView::Which::Main);
+    slotColumnSizer->Add(slotList, 1, wxEXPAND | wxTOP | wxBOTTOM, border10);
 
-    m_addRemoveSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_slotColumnSizer->Add(m_addRemoveSizer, 0, wxEXPAND | wxBOTTOM, border5);
+    auto* addRemoveSizer = new wxBoxSizer(wxHORIZONTAL);
+    slotColumnSizer->Add(addRemoveSizer, 0, wxEXPAND | wxBOTTOM, border5);
     m_addSlotButton = new wxButton(this, wxID_ANY, "Add", wxDefaultPosition, wxDefaultSize, 0);
     m_removeSlotButton = new wxButton(this, wxID_ANY, "Remove", wxDefaultPosition, wxDefaultSize, 0);
-    m_addRemoveSizer->Add(m_addSlotButton, 1, wxEXPAND, 0);
-    m_addRemoveSizer->Add(m_removeSlotButton, 1, wxEXPAND, 0);
+    addRemoveSizer->Add(m_addSlotButton, 1, wxEXPAND, 0);
+    addRemoveSizer->Add(m_removeSlotButton, 1, wxEXPAND, 0);
 
-    m_moveSlotSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_slotColumnSizer->Add(m_moveSlotSizer, 0, wxEXPAND, 0);
+    auto* moveSlotSizer = new wxBoxSizer(wxHORIZONTAL);
+    slotColumnSizer->Add(moveSlotSizer, 0, wxEXPAND, 0);
     m_moveSlotUpButton = new wxButton(this, wxID_ANY, wxString(wxUniChar(0x2191)), wxDefaultPosition,
                                       wxDefaultSize, 0);
     m_moveSlotDownButton = new wxButton(this, wxID_ANY, wxString(wxUniChar(0x2193)), wxDefaultPosition,
                                         wxDefaultSize, 0);
-    m_moveSlotSizer->Add(m_moveSlotUpButton, 1, wxEXPAND, 0);
-    m_moveSlotSizer->Add(m_moveSlotDownButton, 1, wxEXPAND, 0);
+    moveSlotSizer->Add(m_moveSlotUpButton, 1, wxEXPAND, 0);
+    moveSlotSizer->Add(m_moveSlotDownButton, 1, wxEXPAND, 0);
 
     // Right side: the notebook with the Edit and Transfer pages.
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-    m_mainSizer->Add(m_notebook, 10, wxEXPAND, 0);
+    mainSizer->Add(m_notebook, 10, wxEXPAND, 0);
 
     m_editPage = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    m_editPageSizer = new wxBoxSizer(wxVERTICAL);
-    m_editPage->SetSizer(m_editPageSizer);
+    auto* editPageSizer = new wxBoxSizer(wxVERTICAL);
+    m_editPage->SetSizer(editPageSizer);
     m_notebook->AddPage(m_editPage, "  Edit  ", true);
 
     m_overwriteButton = new wxButton(m_editPage, wxID_ANY, "Overwrite Selected Costume From File",
                                      wxDefaultPosition, wxDefaultSize, 0);
-    m_editPageSizer->Add(m_overwriteButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border10);
+    editPageSizer->Add(m_overwriteButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border10);
     m_exportButton = new wxButton(m_editPage, wxID_ANY, "Export Selected Costume", wxDefaultPosition,
                                   wxDefaultSize, 0);
-    m_editPageSizer->Add(m_exportButton, 0, wxEXPAND | wxLEFT | wxRIGHT, border10);
+    editPageSizer->Add(m_exportButton, 0, wxEXPAND | wxLEFT | wxRIGHT, border10);
     m_allowR15ModeCheckBox = new wxCheckBox(m_editPage, wxID_ANY, "allowR15Mode", wxDefaultPosition,
                                             wxDefaultSize, 0);
-    m_editPageSizer->Add(m_allowR15ModeCheckBox, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxTOP, border10);
-    m_parameterTree = new wxTreeCtrl(m_editPage, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    editPageSizer->Add(m_allowR15ModeCheckBox, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxTOP, border10);
+    auto* parameterTree = new wxTreeCtrl(m_editPage, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_ROW_LINES | wxTR_HIDE_ROOT |
                                          wxTR_FULL_ROW_HIGHLIGHT);
-    m_parameterTree->SetSpacing(FromDIP(30));
-    m_editPageSizer->Add(m_parameterTree, 1, wxEXPAND | wxALL, border10);
-    m_valueText = new wxTextCtrl(m_editPage, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxTE_PROCESS_ENTER);
-    m_editPageSizer->Add(m_valueText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border10);
+    parameterTree->SetSpacing(FromDIP(30));
+    editPageSizer->Add(parameterTree, 1, wxEXPAND | wxALL, border10);
+    auto* valueBox = new wxTextCtrl(m_editPage, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                    wxTE_PROCESS_ENTER);
+    editPageSizer->Add(valueBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border10);
+    m_parameters = std::make_unique<ParameterView>(parameterTree, valueBox, m_document, *m_slots);
 
     m_transferPage = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxTAB_TRAVERSAL | wxNO_BORDER);
-    m_transferPageSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_transferPage->SetSizer(m_transferPageSizer);
+    auto* transferPageSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_transferPage->SetSizer(transferPageSizer);
     m_notebook->AddPage(m_transferPage, "  Transfer  ", false);
 
-    m_transferButtonSizer = new wxBoxSizer(wxVERTICAL);
+    auto* transferButtonSizer = new wxBoxSizer(wxVERTICAL);
     // 30 x 30, unless the theme's padding leaves no room for the label there
     // (GTK's does): then as small as the label allows.
     m_transferButton = new wxButton(m_transferPage, wxID_ANY, "<<", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
@@ -163,25 +161,25 @@ void MainFrame::BuildInterface()
     transferSize.IncTo(m_transferButton->GetBestSize());
     m_transferButton->SetInitialSize(transferSize);
     m_transferButton->Disable();
-    m_transferButtonSizer->AddStretchSpacer(1);
-    m_transferButtonSizer->Add(m_transferButton, 0, wxEXPAND, 0);
-    m_transferButtonSizer->AddStretchSpacer(1);
-    m_transferPageSizer->Add(m_transferButtonSizer, 0, wxEXPAND | wxALL, border5);
+    transferButtonSizer->AddStretchSpacer(1);
+    transferButtonSizer->Add(m_transferButton, 0, wxEXPAND, 0);
+    transferButtonSizer->AddStretchSpacer(1);
+    transferPageSizer->Add(transferButtonSizer, 0, wxEXPAND | wxALL, border5);
 
-    m_importColumnSizer = new wxBoxSizer(wxVERTICAL);
+    auto* importColumnSizer = new wxBoxSizer(wxVERTICAL);
     m_importFileLabel = new wxStaticText(m_transferPage, wxID_ANY, "Empty", wxDefaultPosition, wxDefaultSize, 0);
-    m_importColumnSizer->Add(m_importFileLabel, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, border5);
-    m_importThumbnailPanel = new PaintPanel(m_transferPage);
-    MakeThumbnailPanel(m_importThumbnailPanel);
+    importColumnSizer->Add(m_importFileLabel, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, border5);
+    m_importThumbnail = new ThumbnailView(m_transferPage);
     // The gap below the thumbnail is the button's top border: a shaped item
     // counts its own border into its shape and would come out 203 wide.
-    m_importColumnSizer->Add(m_importThumbnailPanel, 0, wxSHAPED | wxALIGN_CENTER, 0);
+    importColumnSizer->Add(m_importThumbnail, 0, wxSHAPED | wxALIGN_CENTER, 0);
     m_openImportButton = new wxButton(m_transferPage, wxID_ANY, "Open costume.sav to import from",
                                       wxDefaultPosition, wxDefaultSize, 0);
-    m_importColumnSizer->Add(m_openImportButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, border5);
-    m_importSlotList = new SlotListBox(m_transferPage, wxID_ANY);
-    m_importColumnSizer->Add(m_importSlotList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border5);
-    m_transferPageSizer->Add(m_importColumnSizer, 1, wxEXPAND | wxALL, border5);
+    importColumnSizer->Add(m_openImportButton, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, border5);
+    auto* importList = new SlotListBox(m_transferPage, wxID_ANY);
+    m_importSlots = std::make_unique<SlotListView>(importList, m_document, SlotListView::Which::Import);
+    importColumnSizer->Add(importList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border5);
+    transferPageSizer->Add(importColumnSizer, 1, wxEXPAND | wxALL, border5);
 
     ClearCostumeView();
 }

@@ -11,7 +11,6 @@
 #include <wx/bitmap.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
-#include <wx/treebase.h>
 
 #include "core/document/CostumeDocument.h"
 #include "core/editing/DroppedFiles.h"
@@ -31,8 +30,11 @@ class wxTextCtrl;
 class wxTreeCtrl;
 class wxTreeEvent;
 class wxKeyEvent;
-class PaintPanel;
 class GalleryPanel;
+class FileField;
+class ParameterView;
+class SlotListView;
+class ThumbnailView;
 
 // Menu ids that are not the library's stock ids.
 enum
@@ -70,9 +72,6 @@ public:
 
     // View-state operations (MainFrameViewState.cpp).
     void ClearCostumeView();
-    void ClearThumbnail();
-    void ClearImportThumbnail();
-    void ClearValueEditor();
     void EnableSlotCommands(bool enable);
     void ClearImportPreview();
 
@@ -120,10 +119,6 @@ private:
     friend struct MainFrameTestAccess;
 
     void BuildInterface();
-    // The status bar's field for the open file (MainFrameFileField.cpp).
-    void BuildFileField();
-    void PlaceFileField();
-    void UpdateFileField();
     void BindEvents();
 
     // The command table (gui/CommandTable.cpp): the menus, the buttons'
@@ -151,17 +146,10 @@ private:
     bool CanExport() const;
     bool CanOverwrite() const;
     bool CanTransfer() const;
-    // True when the value box shows the value stored, not typing.
-    bool ValueBoxHoldsStoredValue() const;
 
     void LoadDefaultCostumeFile();
     // True when the file was loaded.
     bool OpenMainFile(const wxString& path);
-    // The list boxes follow the document's order (MainFrameDocument.cpp).
-    void FollowDocument(const DocumentChange& change);
-    // While set, the rows where slots came into the main list (an undone
-    // Delete of several, a redone Add from Pictures), kept up to date.
-    std::vector<std::size_t>* m_insertedRows = nullptr;
     // Without USERPROFILE: opens the newest save found in Steam's and Wine's
     // folders that loads, and says in the status line which one it was, which
     // newer one could not be read, or that there is none (MainFrameFindSave.cpp).
@@ -210,7 +198,6 @@ private:
     void InstallDropTargets();
     void ApplyDrop(const DropDecision& decision);
     void OnOpenFile(wxCommandEvent& event);
-    void OnPaintThumbnail(wxPaintEvent& event);
     void OnCostumeSlotSelected(wxCommandEvent& event);
 
     // Saving (MainFrameSave.cpp).
@@ -222,15 +209,16 @@ private:
     void OnMoveSlotUp(wxCommandEvent& event);
     void OnMoveSlotDown(wxCommandEvent& event);
     // After the last slot went: nothing is shown, Add stays usable.
-    void ShowNoSlot(wxListBox* list);
+    void ShowNoSlot();
     // Several selected slots (MainFrameSlots.cpp).
     void DeleteSlots(const std::vector<std::size_t>& rows);
     void MoveSlots(const std::vector<std::size_t>& rows, int step);
     // Selects the rows (the current one among them) after an operation on
-    // several slots.
+    // several slots; the Gallery follows.
     void SelectSlotRows(const std::vector<std::size_t>& rows, std::size_t current);
     // Value editing and Overwrite act on one slot: with several selected
     // they are shut.
+    bool OneSlotSelected() const;
     void FollowSlotSelectionCount();
 
     // Add from Pictures (MainFrameAddPictures.cpp).
@@ -240,27 +228,9 @@ private:
     // Undo and Redo (MainFrameUndo.cpp).
     // The main document's path as the window shows it.
     wxString DocumentPath() const;
-    // The selected row of the main list, kNoRow for none; with several
-    // selected, the current one (last clicked or moved to), which is shown.
-    std::size_t SelectedSlotRow() const;
-    // Every selected row of the main list, ascending.
-    std::vector<std::size_t> SelectedSlotRows() const;
-    bool OneSlotSelected() const { return SelectedSlotRows().size() == 1; }
-    // The box for an operation that failed: true when there was one.
-    bool ShowFailure(const DocumentOutcome& outcome);
-    // Shows the value an undone or redone step replaced, in a tree opened
-    // as it was when it shows the same record (`treeKey`) again.
-    void ShowChangedValue(const std::string& treeKey, const std::vector<std::vector<std::size_t>>& expanded,
-                          const std::vector<std::string>& valuePath);
     void OnUndo(wxCommandEvent& event);
     void OnRedo(wxCommandEvent& event);
     void StepThroughHistory(bool redo);
-
-    // Editing values (MainFrameEdit.cpp).
-    void OnParameterSelected(wxTreeEvent& event);
-    void OnValueEntered(wxCommandEvent& event);
-    // Adds an item's children when it is first expanded (MainFrameView.cpp).
-    void OnParameterExpanding(wxTreeEvent& event);
 
     // The import view (MainFrameTransfer.cpp).
     void OnOpenImportFile(wxCommandEvent& event);
@@ -286,63 +256,36 @@ private:
     // Export with several slots selected: a picture of each, into a folder.
     void ExportSlots(const std::vector<std::size_t>& rows);
 
-    // Controls and sizers; owned by the window tree.
+    // Controls; owned by the window tree.
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
     wxMenu* m_slotMenu = nullptr;
     wxMenu* m_editMenu = nullptr;
-    wxBoxSizer* m_mainSizer = nullptr;
-    wxBoxSizer* m_slotColumnSizer = nullptr;
-    wxPanel* m_thumbnailPanel = nullptr;
-    wxListBox* m_costumeSlotList = nullptr;
-    wxBoxSizer* m_addRemoveSizer = nullptr;
+    ThumbnailView* m_thumbnail = nullptr;
     wxButton* m_addSlotButton = nullptr;
     wxButton* m_removeSlotButton = nullptr;
-    wxBoxSizer* m_moveSlotSizer = nullptr;
     wxButton* m_moveSlotUpButton = nullptr;
     wxButton* m_moveSlotDownButton = nullptr;
     wxNotebook* m_notebook = nullptr;
     wxPanel* m_editPage = nullptr;
-    wxBoxSizer* m_editPageSizer = nullptr;
     wxButton* m_overwriteButton = nullptr;
     wxButton* m_exportButton = nullptr;
     wxCheckBox* m_allowR15ModeCheckBox = nullptr;
-    wxTreeCtrl* m_parameterTree = nullptr;
-    wxTextCtrl* m_valueText = nullptr;
     wxPanel* m_transferPage = nullptr;
-    wxBoxSizer* m_transferPageSizer = nullptr;
-    wxBoxSizer* m_transferButtonSizer = nullptr;
     wxButton* m_transferButton = nullptr;
-    wxBoxSizer* m_importColumnSizer = nullptr;
     wxStaticText* m_importFileLabel = nullptr;
-    PaintPanel* m_importThumbnailPanel = nullptr;
+    ThumbnailView* m_importThumbnail = nullptr;
     wxButton* m_openImportButton = nullptr;
-    wxListBox* m_importSlotList = nullptr;
     GalleryPanel* m_galleryPage = nullptr;
-    wxStaticText* m_fileField = nullptr;
-
-    wxBitmap m_thumbnailBitmap;
 
     // The file being edited and the import file: every view shows these.
     CostumeDocument m_document;
 
-    // The shown slots: the label (for messages) and the exact key (for lookups).
-    wxString m_shownSlotName;
-    std::string m_shownSlotKey;
-    wxString m_shownImportSlotName;
-    std::string m_shownImportSlotKey;
-
-    // The value editor.
-    wxString m_valueString;
-    ValueKind m_valueKind = ValueKind::Integer;
-    // True only while the parameter tree shows the record m_shownSlotKey
-    // names; a failed show leaves the tree of another slot on screen.
-    bool m_treeShowsShownSlot = false;
-    // The value item the box was opened for; Enter writes nowhere else.
-    wxTreeItemId m_valueItem;
-    // The key of the record whose parameters the tree shows; expanding an
-    // item reads its children from there.
-    std::string m_treeSlotKey;
+    // The views of the document; each keeps only what it shows.
+    std::unique_ptr<SlotListView> m_slots;
+    std::unique_ptr<SlotListView> m_importSlots;
+    std::unique_ptr<ParameterView> m_parameters;
+    std::unique_ptr<FileField> m_fileField;
 
     // File > Open Recent: the files, the submenu and its item in the File menu.
     wxFileHistory m_recentFiles{9};

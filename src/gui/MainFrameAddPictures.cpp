@@ -10,6 +10,7 @@
 #include "gui/FileDialogs.h"
 #include "gui/GalleryPanel.h"
 #include "gui/MainFrame.h"
+#include "gui/OutcomeMessages.h"
 #include "gui/TextConversion.h"
 #include "core/savefile/SlotNaming.h"
 

@@ -3,10 +3,9 @@
 
 #include <wx/button.h>
 #include <wx/menu.h>
-#include <wx/textctrl.h>
 
+#include "gui/EditMenuLabels.h"
 #include "gui/MainFrame.h"
-#include "gui/TextConversion.h"
 
 namespace {
 // A button's key acts only when the button could be clicked: enabled, and on
@@ -45,19 +44,17 @@ bool MainFrame::CanRedo() const
 
 wxString MainFrame::UndoLabel() const
 {
-    const char* name = m_document.History().UndoName();
-    return name ? wxString::Format("&Undo %s", name) : wxString("&Undo");
+    return UndoMenuLabel(m_document.History());
 }
 
 wxString MainFrame::RedoLabel() const
 {
-    const char* name = m_document.History().RedoName();
-    return name ? wxString::Format("&Redo %s", name) : wxString("&Redo");
+    return RedoMenuLabel(m_document.History());
 }
 
 wxString MainFrame::DroppedStepsLabel() const
 {
-    return FromUtf8(m_document.History().DroppedStepsNotice());
+    return DroppedStepsMenuLabel(m_document.History());
 }
 
 // The slot commands are enabled together while a main file is shown.
@@ -100,9 +97,4 @@ bool MainFrame::CanOverwrite() const
 bool MainFrame::CanTransfer() const
 {
     return Clickable(m_transferButton);
-}
-
-bool MainFrame::ValueBoxHoldsStoredValue() const
-{
-    return m_valueText->IsEnabled() && m_valueText->GetValue() == m_valueString;
 }

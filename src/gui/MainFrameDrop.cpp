@@ -8,7 +8,9 @@
 
 #include "gui/GalleryPanel.h"
 #include "gui/MainFrame.h"
+#include "gui/SlotListView.h"
 #include "gui/TextConversion.h"
+#include "gui/ThumbnailView.h"
 
 namespace {
 
@@ -50,8 +52,8 @@ void MainFrame::InstallDropTargets()
 {
     SetDropTarget(new CostumeFileDropTarget(this, DropPlace::Window));
     m_transferPage->SetDropTarget(new CostumeFileDropTarget(this, DropPlace::TransferPage));
-    m_thumbnailPanel->SetDropTarget(new CostumeFileDropTarget(this, DropPlace::Thumbnail));
-    m_costumeSlotList->SetDropTarget(new SlotsDropTarget(this));
+    m_thumbnail->SetDropTarget(new CostumeFileDropTarget(this, DropPlace::Thumbnail));
+    m_slots->List()->SetDropTarget(new SlotsDropTarget(this));
     m_galleryPage->SetDropTarget(new SlotsDropTarget(this));
 }
 

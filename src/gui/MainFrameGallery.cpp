@@ -7,7 +7,7 @@
 
 #include "gui/ExceptionMessage.h"
 #include "gui/GalleryPanel.h"
-#include "gui/ListSelection.h"
+#include "gui/SlotListView.h"
 #include "gui/StatusLineText.h"
 #include "gui/MainFrame.h"
 
@@ -21,7 +21,7 @@ void MainFrame::BuildGalleryPage()
         try {
             std::vector<std::size_t> selected;
             for (int row : rows)
-                if (row >= 0 && static_cast<unsigned>(row) < m_costumeSlotList->GetCount())
+                if (row >= 0 && static_cast<std::size_t>(row) < m_slots->Count())
                     selected.push_back(static_cast<std::size_t>(row));
             if (selected.empty())
                 return;
@@ -32,12 +32,12 @@ void MainFrame::BuildGalleryPage()
             wxLogStatus(this, "%s", StatusLineText(ExceptionText(std::current_exception())));
         }
     };
-    m_galleryPage = new GalleryPanel(m_notebook, m_costumeSlotList, &m_document, std::move(actions));
+    m_galleryPage = new GalleryPanel(m_notebook, m_slots->List(), &m_document, std::move(actions));
     m_notebook->AddPage(m_galleryPage, "Gallery", false);
 
     // Bound after the list's own handler, so it runs first and passes the
     // event on to it: the mark follows every selection made in the list.
-    m_costumeSlotList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
+    m_slots->List()->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
         event.Skip();
         m_galleryPage->SelectionChanged();
     });
@@ -52,10 +52,10 @@ void MainFrame::RefreshGallery()
 void MainFrame::ShowSlotFromGallery(int row, bool openEditPage, SlotProblems problems)
 {
     try {
-        if (row < 0 || static_cast<unsigned>(row) >= m_costumeSlotList->GetCount())
+        if (row < 0 || static_cast<std::size_t>(row) >= m_slots->Count())
             return;
         // What choosing the entry in the list does.
-        SelectListRow(m_costumeSlotList, row);
+        m_slots->Select(static_cast<std::size_t>(row));
         LoadMainCostume(problems);
         FollowSlotSelectionCount();
         if (openEditPage)

@@ -6,14 +6,16 @@
 
 #include "gui/FileDialogs.h"
 #include "gui/MainFrame.h"
+#include "gui/SlotListView.h"
+#include "gui/OutcomeMessages.h"
 #include "gui/TextConversion.h"
-#include "gui/MainFramePicture.h"
+#include "gui/OutcomeMessages.h"
 
 void MainFrame::OnButtonImportCostume(wxCommandEvent&)
 {
     // Enabled only while a slot is shown (an empty key is a legal slot name, so
     // the key alone cannot tell); never write a record that no list shows.
-    if (!m_overwriteButton->IsEnabled() || !m_document.Record(m_shownSlotKey) || !OneSlotSelected())
+    if (!m_overwriteButton->IsEnabled() || !m_document.Record(m_slots->ShownKey()) || !OneSlotSelected())
         return;
 
     FileDialogRequest request;
@@ -30,12 +32,12 @@ void MainFrame::OnButtonImportCostume(wxCommandEvent&)
 
 void MainFrame::OverwriteShownSlotFromFile(const wxString& path)
 {
-    if (!m_overwriteButton->IsEnabled() || !m_document.Record(m_shownSlotKey) || !OneSlotSelected())
+    if (!m_overwriteButton->IsEnabled() || !m_document.Record(m_slots->ShownKey()) || !OneSlotSelected())
         return;
     RememberPictureFolder(path);
     wxLogStatus(this, "Importing %s", path);
 
-    const DocumentOutcome outcome = m_document.Overwrite(SelectedSlotRow(), ToFilePath(path));
+    const DocumentOutcome outcome = m_document.Overwrite(m_slots->SelectedRow(), ToFilePath(path));
     if (outcome.result == DocumentOutcome::Result::PictureFailed) {
         ShowPictureError(this, FromUtf8Lossy(outcome.why));
         return;

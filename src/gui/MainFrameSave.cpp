@@ -10,6 +10,7 @@
 
 #include "gui/ExceptionMessage.h"
 #include "gui/MainFrame.h"
+#include "gui/OutcomeMessages.h"
 #include "gui/Question.h"
 #include "gui/TextConversion.h"
 #include "core/savefile/SlotNaming.h"

@@ -5,15 +5,15 @@
 
 #include <wx/button.h>
 #include <wx/filename.h>
-#include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
 #include "gui/ExceptionMessage.h"
-#include "gui/ListSelection.h"
 #include "gui/MainFrame.h"
-#include "gui/PaintPanel.h"
+#include "gui/OutcomeMessages.h"
+#include "gui/SlotListView.h"
+#include "gui/ThumbnailView.h"
 #include "gui/TextConversion.h"
 #include "gui/OpenCostumeFile.h"
 #include "core/savefile/SlotNaming.h"
@@ -43,9 +43,8 @@ void MainFrame::OpenImportFile(const wxString& path)
 {
     try {
         m_transferButton->Disable();
-        ClearImportThumbnail();
-        m_shownImportSlotKey.clear();
-        m_shownImportSlotName.clear();
+        m_importThumbnail->Clear();
+        m_importSlots->ForgetShown();
         DocumentOutcome outcome;
         {
             wxBusyCursor busy;
@@ -72,21 +71,22 @@ void MainFrame::OnImportSlotSelected(wxCommandEvent&)
 void MainFrame::LoadToImportCostume()
 {
     m_transferButton->Disable();
-    const int selection = m_importSlotList->GetSelection();
-    if (selection == wxNOT_FOUND)
+    const std::size_t row = m_importSlots->SelectedRow();
+    if (row == kNoRow)
         return;
-    m_shownImportSlotKey = m_document.ImportKeyAt(static_cast<std::size_t>(selection));
-    m_shownImportSlotName = m_importSlotList->GetString(selection);
-    wxLogStatus(this, "Loading Costume Slot: %s", m_shownImportSlotName);
+    m_importSlots->MarkShown(row);
+    const wxString& name = m_importSlots->ShownName();
+    const std::string& key = m_importSlots->ShownKey();
+    wxLogStatus(this, "Loading Costume Slot: %s", name);
 
     const nlohmann::json* record = nullptr;
     try {
-        record = m_document.ImportRecord(m_shownImportSlotKey);
+        record = m_document.ImportRecord(key);
         if (!record)
-            throw std::runtime_error("No costume slot named " + SlotLabel(m_shownImportSlotKey));
+            throw std::runtime_error("No costume slot named " + SlotLabel(key));
         CheckCharacterKindRule(*record);
     } catch (...) {
-        wxLogStatus(this, "Error Loading Costume Slot: %s", m_shownImportSlotName);
+        wxLogStatus(this, "Error Loading Costume Slot: %s", name);
         ShowExceptionMessage(std::current_exception());
         return;
     }
@@ -94,45 +94,45 @@ void MainFrame::LoadToImportCostume()
     bool thumbnailShown = false;
     try {
         if (const std::string* text = ThumbnailText(*record)) {
-            m_importThumbnailPanel->m_bitmap = DecodeThumbnail(FromUtf8(*text));
+            const wxBitmap picture = DecodeThumbnailQuietly(FromUtf8(*text));
+            m_importThumbnail->ShowBitmap(picture);
+            if (!picture.IsOk())
+                ShowThumbnailFailure();
             m_transferButton->Enable();
-            m_importThumbnailPanel->Refresh(true);
-            m_importThumbnailPanel->Update();
             thumbnailShown = true;
         }
     } catch (...) {
     }
     if (!thumbnailShown) {
         ClearImportPreview();
-        wxLogStatus(this, "No Thumbnail Image Found For Costume Slot: %s", m_shownImportSlotName);
+        wxLogStatus(this, "No Thumbnail Image Found For Costume Slot: %s", name);
     }
 
     Layout();
-    wxLogStatus(this, "Costume Slot Loaded: %s", m_shownImportSlotName);
+    wxLogStatus(this, "Costume Slot Loaded: %s", name);
 }
 
 void MainFrame::OnTransferSlot(wxCommandEvent&)
 {
-    const std::vector<std::size_t> importRows = SelectedListRows(m_importSlotList);
+    const std::vector<std::size_t> importRows = m_importSlots->SelectedRows();
     if (importRows.size() > 1) {
         TransferSlots(importRows);
         return;
     }
-    const int importSelection = m_importSlotList->GetSelection();
-    const DocumentOutcome outcome = m_document.Transfer(
-        importSelection == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(importSelection), SelectedSlotRow());
+    const std::size_t importRow = m_importSlots->SelectedRow();
+    const DocumentOutcome outcome = m_document.Transfer(importRow, m_slots->SelectedRow());
     if (!ShowFailure(outcome) && outcome.Done()) {
         if (outcome.row != kNoRow)
-            SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
-        const int left = static_cast<int>(m_importSlotList->GetCount());
+            m_slots->Select(outcome.row);
+        const std::size_t left = m_importSlots->Count();
         if (left > 0)
-            SelectListRow(m_importSlotList, importSelection < left ? importSelection : left - 1);
+            m_importSlots->Select(importRow < left ? importRow : left - 1);
     }
-    if (!m_importSlotList->IsEmpty()) {
+    if (m_importSlots->Count() > 0) {
         LoadToImportCostume();
     } else {
         m_transferButton->Disable();
-        ClearImportThumbnail();
+        m_importThumbnail->Clear();
     }
 }
 
@@ -150,44 +150,43 @@ void MainFrame::TransferSlots(const std::vector<std::size_t>& importRows)
         wxLogStatus(this, "None of the selected slots has a thumbnail to transfer");
         return;
     }
-    const DocumentOutcome outcome = m_document.TransferRows(rows, SelectedSlotRow());
+    const DocumentOutcome outcome = m_document.TransferRows(rows, m_slots->SelectedRow());
     if (ShowFailure(outcome) || !outcome.Done()) {
         LoadToImportCostume();
         return;
     }
-    if (outcome.row != kNoRow && m_costumeSlotList->GetSelection() == wxNOT_FOUND)
-        SelectListRow(m_costumeSlotList, static_cast<int>(outcome.row));
-    const std::size_t left = m_importSlotList->GetCount();
+    if (outcome.row != kNoRow && m_slots->SelectedRow() == kNoRow)
+        m_slots->Select(outcome.row);
+    const std::size_t left = m_importSlots->Count();
     if (left == 0) {
         m_transferButton->Disable();
-        ClearImportThumbnail();
+        m_importThumbnail->Clear();
     } else {
-        SelectListRow(m_importSlotList, static_cast<int>(std::min(rows.front(), left - 1)));
+        m_importSlots->Select(std::min(rows.front(), left - 1));
         LoadToImportCostume();
     }
-    const std::size_t moved = rows.size() - outcome.notAdded;
-    wxLogStatus(this, "Transferred %zu costume slots", moved);
+    wxLogStatus(this, "Transferred %zu costume slots", rows.size() - outcome.notAdded);
     if (outcome.notAdded > 0 || withoutThumbnail > 0) {
         wxString text;
         if (outcome.notAdded > 0)
             text << wxString::Format("Max Slot Reached: %zu slots were not transferred.", outcome.notAdded);
         if (withoutThumbnail > 0)
-            text << (text.empty() ? "" : "\n") << wxString::Format("%zu slots without a thumbnail were not transferred.", withoutThumbnail);
+            text << (text.empty() ? "" : "\n")
+                 << wxString::Format("%zu slots without a thumbnail were not transferred.", withoutThumbnail);
         wxMessageBox(text, "Transfer", wxOK | wxICON_WARNING | wxCENTRE, this);
     }
 }
 
 void MainFrame::FollowImportList(std::size_t row)
 {
-    const std::size_t count = m_importSlotList->GetCount();
+    const std::size_t count = m_importSlots->Count();
     if (row == kNoRow)
         return;
     if (count == 0) {
-        m_shownImportSlotKey.clear();
-        m_shownImportSlotName.clear();
+        m_importSlots->ForgetShown();
         ClearImportPreview();
         return;
     }
-    SelectListRow(m_importSlotList, static_cast<int>(row < count ? row : count - 1));
+    m_importSlots->Select(row < count ? row : count - 1);
     LoadToImportCostume();
 }

@@ -5,64 +5,28 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
-#include <wx/menu.h>
-#include <wx/textctrl.h>
-#include <wx/treectrl.h>
 
-#include "gui/ListSelection.h"
-#include "gui/PaintPanel.h"
+#include "gui/ParameterView.h"
+#include "gui/SlotListView.h"
 #include "gui/TextConversion.h"
+#include "gui/ThumbnailView.h"
 
 wxString MainFrame::DocumentPath() const
 {
     return FromUtf8Lossy(m_document.Path().u8string());
 }
 
-std::size_t MainFrame::SelectedSlotRow() const
-{
-    const int selection = m_costumeSlotList->GetSelection();
-    return selection == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(selection);
-}
-
-std::vector<std::size_t> MainFrame::SelectedSlotRows() const
-{
-    return SelectedListRows(m_costumeSlotList);
-}
-
 void MainFrame::ClearCostumeView()
 {
-    m_shownSlotName.clear();
-    m_shownSlotKey.clear();
+    m_slots->ForgetShown();
     EnableSlotCommands(false);
     m_exportButton->Disable();
     m_overwriteButton->Disable();
     m_allowR15ModeCheckBox->Disable();
-    m_costumeSlotList->Clear();
-    m_parameterTree->DeleteAllItems();
-    ClearValueEditor();
-    ClearThumbnail();
+    m_slots->List()->Clear();
+    m_parameters->Clear();
+    m_thumbnail->Clear();
     Layout();
-}
-
-void MainFrame::ClearThumbnail()
-{
-    m_thumbnailBitmap = wxBitmap();
-    m_thumbnailPanel->Refresh(true);
-    m_thumbnailPanel->Update();
-}
-
-void MainFrame::ClearImportThumbnail()
-{
-    m_importThumbnailPanel->m_bitmap = wxBitmap();
-    m_importThumbnailPanel->Refresh(true);
-    m_importThumbnailPanel->Update();
-}
-
-void MainFrame::ClearValueEditor()
-{
-    m_valueText->Disable();
-    m_valueText->Clear();
-    m_valueString.clear();
 }
 
 void MainFrame::EnableSlotCommands(bool enable)
@@ -75,5 +39,5 @@ void MainFrame::EnableSlotCommands(bool enable)
 void MainFrame::ClearImportPreview()
 {
     m_transferButton->Disable();
-    ClearImportThumbnail();
+    m_importThumbnail->Clear();
 }

@@ -63,10 +63,7 @@ wxBitmap DecodeThumbnailQuietly(const wxString& base64Text)
     }
 }
 
-wxBitmap DecodeThumbnail(const wxString& base64Text)
+void ShowThumbnailFailure()
 {
-    wxBitmap bitmap = DecodeThumbnailQuietly(base64Text);
-    if (!bitmap.IsOk())
-        wxMessageBox(kThumbnailFailure, "Error", wxOK | wxICON_ERROR);
-    return bitmap;
+    wxMessageBox(kThumbnailFailure, "Error", wxOK | wxICON_ERROR);
 }

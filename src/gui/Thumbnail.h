@@ -6,11 +6,11 @@
 // Base64 PNG text to a bitmap, through the core's one thumbnail decoder
 // (core/picture/ThumbnailDecoder.h: strict Base64, the PNG header's size
 // checked before anything is decoded, at most kMaxThumbnailSide pixels a
-// side); wx only paints the pixels. Shows "Failed to load image." and returns
-// an empty bitmap when the decoder refuses the text. Never throws.
-wxBitmap DecodeThumbnail(const wxString& base64Text);
-
-// The same without the box: an empty bitmap tells the caller to report
-// kThumbnailFailure its own way.
-extern const char* const kThumbnailFailure;
+// side); wx only paints the pixels. Never throws and never shows anything: an
+// empty bitmap tells the caller to report kThumbnailFailure its own way.
 wxBitmap DecodeThumbnailQuietly(const wxString& base64Text);
+
+extern const char* const kThumbnailFailure;
+
+// The box a shown slot's picture that cannot be decoded brings up.
+void ShowThumbnailFailure();

@@ -56,7 +56,7 @@ protected:
             keys.push_back(Grid()->Keys().at(static_cast<std::size_t>(row)));
         return keys;
     }
-    std::vector<std::string> ListKeys() const { return ListedSlotKeys(Access().SlotList()); }
+    std::vector<std::string> ListKeys() const { return Access().SlotKeys(); }
     // Waits (bounded) for something that travels through the X server.
     bool Eventually(const std::function<bool()>& done)
     {

@@ -6,6 +6,8 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include "gui/SlotListKeys.h"
+
 FileDialogAnswers::FileDialogAnswers(std::vector<wxString> answers) : m_answers(std::move(answers))
 {
     SetFileDialogHandler([this](const FileDialogRequest& request) {
@@ -63,6 +65,27 @@ std::vector<wxString> MainFrameTestAccess::SlotNames() const
     return ListTexts(SlotList());
 }
 
+namespace {
+std::vector<std::string> KeysShownBy(const wxListBox* list, const std::vector<std::string>& order)
+{
+    std::vector<wxString> labels;
+    for (const std::string& key : order)
+        labels.push_back(SlotLabelText(key));
+    EXPECT_EQ(ListTexts(list), labels) << "the list does not show the document's order";
+    return order;
+}
+} // namespace
+
+std::vector<std::string> MainFrameTestAccess::SlotKeys() const
+{
+    return KeysShownBy(SlotList(), frame.m_document.Order());
+}
+
+std::vector<std::string> MainFrameTestAccess::ImportKeys() const
+{
+    return KeysShownBy(ImportList(), frame.m_document.ImportOrder());
+}
+
 void MainFrameTestAccess::SelectSlot(int index) const
 {
     SelectListEntry(SlotList(), index);
@@ -102,7 +125,7 @@ wxFileDropTarget* MainFrameTestAccess::DropTarget(DropPlace place) const
     if (place == DropPlace::TransferPage)
         window = frame.m_transferPage;
     else if (place == DropPlace::Thumbnail)
-        window = frame.m_thumbnailPanel;
+        window = frame.m_thumbnail;
     return dynamic_cast<wxFileDropTarget*>(window->GetDropTarget());
 }
 

@@ -18,7 +18,10 @@ class GTestModalHook;
 
 #include "gui/FileDialogs.h"
 #include "gui/MainFrame.h"
-#include "gui/PaintPanel.h"
+#include "gui/FileField.h"
+#include "gui/ParameterView.h"
+#include "gui/SlotListView.h"
+#include "gui/ThumbnailView.h"
 #include "support/Fixtures.h"
 
 // Turns a wrong or missing dialog into a failure of the running test, and
@@ -91,20 +94,20 @@ struct MainFrameTestAccess
 {
     MainFrame& frame;
 
-    wxListBox* SlotList() const { return frame.m_costumeSlotList; }
-    wxListBox* ImportList() const { return frame.m_importSlotList; }
-    wxTreeCtrl* Tree() const { return frame.m_parameterTree; }
+    wxListBox* SlotList() const { return frame.m_slots->List(); }
+    wxListBox* ImportList() const { return frame.m_importSlots->List(); }
+    wxTreeCtrl* Tree() const { return frame.m_parameters->Tree(); }
     wxCheckBox* AllowR15Mode() const { return frame.m_allowR15ModeCheckBox; }
     wxButton* Export() const { return frame.m_exportButton; }
     wxButton* Overwrite() const { return frame.m_overwriteButton; }
     wxButton* Transfer() const { return frame.m_transferButton; }
     wxButton* OpenImport() const { return frame.m_openImportButton; }
-    wxTextCtrl* ValueText() const { return frame.m_valueText; }
+    wxTextCtrl* ValueText() const { return frame.m_parameters->ValueBox(); }
     wxNotebook* Notebook() const { return frame.m_notebook; }
     wxStaticText* ImportLabel() const { return frame.m_importFileLabel; }
-    wxPanel* Thumbnail() const { return frame.m_thumbnailPanel; }
-    PaintPanel* ImportThumbnail() const { return frame.m_importThumbnailPanel; }
-    const wxBitmap& ThumbnailBitmap() const { return frame.m_thumbnailBitmap; }
+    ThumbnailView* Thumbnail() const { return frame.m_thumbnail; }
+    ThumbnailView* ImportThumbnail() const { return frame.m_importThumbnail; }
+    const wxBitmap& ThumbnailBitmap() const { return frame.m_thumbnail->Bitmap(); }
     std::vector<wxButton*> SlotButtons() const
     {
         return {frame.m_addSlotButton, frame.m_removeSlotButton, frame.m_moveSlotUpButton,
@@ -117,12 +120,12 @@ struct MainFrameTestAccess
     const wxFileHistory& RecentFiles() const { return frame.m_recentFiles; }
     const CostumeSaveData& Document() const { return frame.m_document.Records(); }
     wxString FilePath() const { return frame.DocumentPath(); }
-    const wxString& ShownSlot() const { return frame.m_shownSlotName; }
-    const std::string& ShownSlotKey() const { return frame.m_shownSlotKey; }
+    const wxString& ShownSlot() const { return frame.m_slots->ShownName(); }
+    const std::string& ShownSlotKey() const { return frame.m_slots->ShownKey(); }
     const CostumeSaveData& ImportDocument() const { return frame.m_document.ImportRecords(); }
-    const std::string& ShownImportSlotKey() const { return frame.m_shownImportSlotKey; }
-    ValueKind CurrentValueKind() const { return frame.m_valueKind; }
-    const wxString& ValueString() const { return frame.m_valueString; }
+    const std::string& ShownImportSlotKey() const { return frame.m_importSlots->ShownKey(); }
+    ValueKind CurrentValueKind() const { return frame.m_parameters->CurrentValueKind(); }
+    const wxString& ValueString() const { return frame.m_parameters->ValueString(); }
     bool BackupMade() const { return frame.m_document.BackupMade(); }
     // The records themselves, for a test that plants a value no command makes.
     CostumeSaveData& MutableDocument() const { return const_cast<CostumeSaveData&>(frame.m_document.Records()); }
@@ -136,7 +139,7 @@ struct MainFrameTestAccess
     bool HasChanges() const { return frame.m_document.HasChanges(); }
     wxPanel* TransferPage() const { return frame.m_transferPage; }
     GalleryPanel* Gallery() const { return frame.m_galleryPage; }
-    wxStaticText* FileField() const { return frame.m_fileField; }
+    wxStaticText* FileField() const { return frame.m_fileField->Text(); }
     // The file drop target of the window, the Transfer page or the thumbnail.
     wxFileDropTarget* DropTarget(DropPlace place) const;
     // Drops the files as a drag would, then lets the drop's work run.
@@ -145,12 +148,16 @@ struct MainFrameTestAccess
     bool SlotCommandsAre(bool enabled) const;
     wxString Status() const { return frame.GetStatusBar()->GetStatusText(); }
     std::vector<wxString> SlotNames() const;
+    // The keys of the main and the import list, in list order: the
+    // document's order, once the list is seen to show a label for each.
+    std::vector<std::string> SlotKeys() const;
+    std::vector<std::string> ImportKeys() const;
     // Selects an entry as a click would, through the list's event.
     void SelectSlot(int index) const;
     void Command(int menuId) const;
 
     // The import view.
-    const wxString& ShownImportSlot() const { return frame.m_shownImportSlotName; }
+    const wxString& ShownImportSlot() const { return frame.m_importSlots->ShownName(); }
     std::vector<wxString> ImportNames() const;
     // Selects an import entry as a click would, through the list's event.
     void SelectImportSlot(int index) const;

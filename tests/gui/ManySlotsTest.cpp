@@ -12,7 +12,6 @@
 #include "gui/GalleryGrid.h"
 #include "gui/GalleryPanel.h"
 #include "gui/ListSelection.h"
-#include "gui/SlotListKeys.h"
 
 using nlohmann::json;
 
@@ -62,7 +61,7 @@ protected:
             PumpEvents(50);
         PumpEvents(150);
     }
-    std::vector<std::string> Keys() const { return ListedSlotKeys(Access().SlotList()); }
+    std::vector<std::string> Keys() const { return Access().SlotKeys(); }
     std::vector<std::size_t> Selected() const { return SelectedListRows(Access().SlotList()); }
 
     std::filesystem::path m_path;

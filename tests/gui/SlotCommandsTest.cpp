@@ -34,7 +34,7 @@ protected:
         }
         Start(dictionary);
     }
-    std::vector<std::string> Keys() const { return ListedSlotKeys(Access().SlotList()); }
+    std::vector<std::string> Keys() const { return Access().SlotKeys(); }
     std::vector<std::string> DocumentKeys() const
     {
         std::vector<std::string> keys;

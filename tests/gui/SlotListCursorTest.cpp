@@ -60,8 +60,8 @@ public:
             PumpEvents(50);
         PumpEvents(150);
     }
-    std::vector<std::string> Keys() const { return ListedSlotKeys(Access().SlotList()); }
-    std::vector<std::string> ImportKeys() const { return ListedSlotKeys(Access().ImportList()); }
+    std::vector<std::string> Keys() const { return Access().SlotKeys(); }
+    std::vector<std::string> ImportKeys() const { return Access().ImportKeys(); }
     void KeyUntilKeys(int key, int modifiers, const std::vector<std::string>& expected)
     {
         Key(key, modifiers);

@@ -52,11 +52,13 @@ class ThumbnailTest : public FrameTest
 {
 };
 
-TEST_F(ThumbnailTest, DecodeThumbnailGivesThePictureOrReportsOnce)
+// The decoder only decodes: a refused picture comes back empty without a box,
+// and the views that show it bring up "Failed to load image." themselves.
+TEST_F(ThumbnailTest, DecodeThumbnailGivesThePictureOrAnEmptyBitmapWithoutABox)
 {
     wxUnsetEnv("USERPROFILE");
     MakeFrame(); // registers the PNG handler
-    const wxBitmap good = DecodeThumbnail(wxString(QuadrantPngBase64(200, 320, kRed, kGreen, kBlue, kWhite)));
+    const wxBitmap good = DecodeThumbnailQuietly(wxString(QuadrantPngBase64(200, 320, kRed, kGreen, kBlue, kWhite)));
     ASSERT_TRUE(good.IsOk());
     EXPECT_EQ(good.GetSize(), wxSize(200, 320));
 
@@ -68,7 +70,7 @@ TEST_F(ThumbnailTest, DecodeThumbnailGivesThePictureOrReportsOnce)
     };
     for (const wxString& text : bad) {
         wxBitmap bitmap;
-        wxTEST_DIALOG(bitmap = DecodeThumbnail(text), ExpectBox("Error", "Failed to load image."));
+        bitmap = DecodeThumbnailQuietly(text); // a box here fails the run
         EXPECT_FALSE(bitmap.IsOk()) << text;
     }
 }
@@ -159,13 +161,13 @@ TEST_F(ThumbnailTest, PanelsPaintTheBitmapStretchedOverBlack)
 
     // The import panel paints the same way from its own bitmap.
     ui.Notebook()->SetSelection(1);
-    PaintPanel* panel = ui.ImportThumbnail();
-    panel->m_bitmap = DecodeThumbnail(wxString(QuadrantPngBase64(200, 320, kBlue, kRed, kWhite, kGreen)));
+    ThumbnailView* panel = ui.ImportThumbnail();
+    panel->m_bitmap = DecodeThumbnailQuietly(wxString(QuadrantPngBase64(200, 320, kBlue, kRed, kWhite, kGreen)));
     panel->Refresh(true);
     panel->Update();
     const std::vector<std::string> importQuadrants = {"0,0,255", "255,0,0", "255,255,255", "0,255,0"};
     EXPECT_EQ(Quadrants(panel, importQuadrants), importQuadrants);
-    m_frame->ClearImportThumbnail();
+    panel->Clear();
     EXPECT_EQ(Quadrants(panel, black), black);
 }
 

@@ -61,7 +61,7 @@ protected:
     }
     void SelectImport(const std::string& key)
     {
-        const std::vector<std::string> keys = ListedSlotKeys(Access().ImportList());
+        const std::vector<std::string> keys = Access().ImportKeys();
         const auto found = std::find(keys.begin(), keys.end(), key);
         ASSERT_NE(found, keys.end()) << key;
         Access().SelectImportSlot(static_cast<int>(found - keys.begin()));
@@ -73,8 +73,8 @@ protected:
         SelectImport(key);
         Transfer();
     }
-    std::vector<std::string> MainKeys() const { return ListedSlotKeys(Access().SlotList()); }
-    std::vector<std::string> ImportKeys() const { return ListedSlotKeys(Access().ImportList()); }
+    std::vector<std::string> MainKeys() const { return Access().SlotKeys(); }
+    std::vector<std::string> ImportKeys() const { return Access().ImportKeys(); }
     const json& MainRecord(const std::string& key) const { return Access().Document().dictionary.at(key); }
     int ImportThumbnailWidth() const
     {

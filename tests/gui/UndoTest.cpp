@@ -57,7 +57,7 @@ protected:
         sim.KeyDown(key, modifiers);
         sim.KeyUp(key, modifiers);
     }
-    std::vector<std::string> Keys() const { return ListedSlotKeys(Access().SlotList()); }
+    std::vector<std::string> Keys() const { return Access().SlotKeys(); }
     // Presses a key and waits (bounded) until the list shows the expected keys.
     std::vector<std::string> PressFor(const std::vector<std::string>& expected, int key, int modifiers)
     {
