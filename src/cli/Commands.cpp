@@ -12,6 +12,7 @@
 #include "cli/CheckCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/PictureCommands.h"
+#include "cli/SlotCommands.h"
 #include "cli/SlotSummary.h"
 #include "core/files/FileBytes.h"
 #include "core/savefile/SaveFile.h"
@@ -29,9 +30,25 @@ struct Command
     const char* synopsis;    // the arguments, for the usage line
     const char* description; // the rest of the command's help
     std::vector<std::string> flags;
-    std::size_t arguments;
+    std::size_t arguments; // the least number of arguments
     std::function<int(const CommandContext&)> run;
+    bool moreArguments = false; // the last argument may repeat
+    bool writesFile = false;    // FILE is written back, so it cannot be standard input
 };
+
+// What the commands that change the slot list say alike.
+#define SLOT_LIST_CHANGE_TEXT \
+    "The save file is then written as the editor saves it: safely, after its\n" \
+    "previous content has been copied to FILE.bak, with the slots named anew\n" \
+    "in list order (Player000, Player001, ...). Nothing is written when the\n" \
+    "command fails. A FILE that this user may not write is refused (Access\n" \
+    "Denied); one that another program (the game) changed after it was read\n" \
+    "is not replaced. SLOT is the slot's exact name, or its name as list shows\n" \
+    "it. Positions count from 1, in the order list shows.\n" \
+    "\n" \
+    "  --dry-run  do everything but write FILE, and report what would be done\n" \
+    "  --json     print the report as one JSON object: file, dryRun, written,\n" \
+    "             slotCount and what was done to each slot\n"
 
 // ---------------------------------------------------------------- list
 
@@ -156,7 +173,41 @@ const std::vector<Command>& Commands()
          "A FILE that another program (the game) changed after it was read is\n"
          "not replaced: the command fails and writes nothing.\n"
          "SLOT is the slot's exact name, or its name as list shows it.\n",
-         {}, 3, RunImport},
+         {}, 3, RunImport, false, true},
+        {"add", "[--dry-run] [--json] FILE IN.png...",
+         "Adds each costume picture as a new slot at the end of the list, as the\n"
+         "editor's Add from Pictures does: the slot holds the picture's parameters,\n"
+         "allowR15Mode flag and thumbnail, exactly as import would put them in.\n"
+         "Each picture is checked whole; one that fails is reported and left out,\n"
+         "the others are added. The list stops at 999 slots; the pictures left\n"
+         "over are reported. Prints one line per added picture: its path, tab,\n"
+         "the name its slot is saved under.\n"
+         "\n" SLOT_LIST_CHANGE_TEXT
+         "\n"
+         "Exit status: 0 every picture was added, 2 some were left out, 1 none\n"
+         "could be added (nothing is written then).\n",
+         {"--dry-run", "--json"}, 2, RunAdd, true, true},
+        {"remove", "[--dry-run] [--json] FILE SLOT...",
+         "Removes the named slots, as the editor's Remove does with them selected.\n"
+         "Prints the name of each removed slot.\n"
+         "\n" SLOT_LIST_CHANGE_TEXT,
+         {"--dry-run", "--json"}, 2, RunRemove, true, true},
+        {"move", "[--dry-run] [--json] FILE SLOT POSITION",
+         "Moves one slot to POSITION (1 is the first), as the editor's Move Slot\n"
+         "Up and Down would step by step; the slots between close up. Prints the\n"
+         "slot's name, tab, its new position.\n"
+         "\n" SLOT_LIST_CHANGE_TEXT,
+         {"--dry-run", "--json"}, 3, RunMove, false, true},
+        {"transfer", "[--dry-run] [--json] FILE FROM.sav SLOT...",
+         "Copies the named slots of the save file FROM.sav to the end of FILE's\n"
+         "list, in FROM.sav's order, as the editor's Transfer does (characterKind\n"
+         "made 0 where the editor would show it so). FROM.sav is only read. The\n"
+         "list stops at 999 slots; the slots left over are reported. Prints one\n"
+         "line per slot: its name in FROM.sav, tab, the name it is saved under.\n"
+         "\n" SLOT_LIST_CHANGE_TEXT
+         "\n"
+         "Exit status: 0 every slot was transferred, 2 some were left out.\n",
+         {"--dry-run", "--json"}, 3, RunTransfer, true, true},
     };
     return commands;
 }
@@ -171,12 +222,13 @@ void PrintUsage(std::ostream& out)
     for (const Command& command : Commands())
         out << "  " << command.name << ' ' << command.synopsis << '\n';
     out << "\n"
-        << "A save FILE of \"-\" is read from standard input (not for import).\n"
+        << "A save file named \"-\" is read from standard input (not a FILE that\n"
+        << "is written back: import, add, remove, move, transfer).\n"
         << "Results go to standard output, errors and refusals to standard error.\n"
         << "'" << kProgram << " COMMAND --help' describes a command;\n"
         << "'" << kProgram << " --version' prints the version.\n"
         << "Exit status: 0 success, 1 failure, 2 done with warnings (check,\n"
-        << "export-all --skip-broken), 64 wrong usage.\n";
+        << "export-all --skip-broken, add, transfer), 64 wrong usage.\n";
 }
 
 void PrintCommandHelp(const Command& command, std::ostream& out)
@@ -242,11 +294,12 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             call.positional.push_back(arg);
         }
     }
-    if (call.positional.size() != command->arguments)
+    if (call.positional.size() < command->arguments ||
+        (!command->moreArguments && call.positional.size() != command->arguments))
         return UsageError(err, std::string(command->name) + ": expected " + command->synopsis);
-    // import writes FILE back: standard input cannot be written to.
-    if (std::string(command->name) == "import" && call.positional[0] == kStandardStreamPath)
-        return UsageError(err, "import: FILE must name the save file, not standard input");
+    // These write FILE back: standard input cannot be written to.
+    if (command->writesFile && call.positional[0] == kStandardStreamPath)
+        return UsageError(err, std::string(command->name) + ": FILE must name the save file, not standard input");
 
     return command->run(CommandContext{call, out, err, options});
 }

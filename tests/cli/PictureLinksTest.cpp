@@ -1,6 +1,7 @@
 // costume-tool writes only where the user said: never through a link planted
 // in the picture folder, never over a save file the user may not write, and
-// without taking a save file away from its owner.
+// without taking a save file away from its owner; the commands that change
+// the slot list write only the save file a link names and its own copy.
 
 #include <gtest/gtest.h>
 
@@ -303,5 +304,85 @@ TEST(CostumeToolImport, AGameSaveDuringTheImportIsNeverReplaced)
             EXPECT_EQ(status, kExitOk) << ReadAll(report);
             EXPECT_EQ(left, (std::vector<std::string>{"costume.sav", "costume.sav.bak"}));
         }
+    }
+}
+
+namespace {
+
+// A save file of two slots, a costume picture and an import file, in `folder`.
+std::string TwoSlotSave()
+{
+    return SaveFileText(InnerDocument({{"Player000", CostumeRecord({{"characterKind", 1}})},
+                                       {"Player001", CostumeRecord({{"characterKind", 2}})}}));
+}
+
+std::vector<std::vector<std::string>> SlotListCommands(const fs::path& save, const fs::path& folder)
+{
+    const std::string picture = (folder / "look.png").string(), from = (folder / "from.sav").string();
+    return {{"add", save.string(), picture},
+            {"remove", save.string(), "Player001"},
+            {"move", save.string(), "Player001", "1"},
+            {"transfer", save.string(), from, "Player000"}};
+}
+
+void WriteSlotListInputs(const TempDir& dir, const fs::path& folder)
+{
+    dir.Write(folder / "look.png",
+              PngWithChunksAtEnd({TextChunk("cPRp", R"({"characterKind":4})"), TextChunk("rJHo", "1"),
+                                  TextChunk("tMNl", "AAAA")}));
+    dir.Write(folder / "from.sav", TwoSlotSave());
+}
+
+} // namespace
+
+// The save file named through a link, and a link planted where its safety
+// copy goes: the file the link names is replaced, the links stay links, and
+// nothing they point to outside is written.
+TEST(CostumeToolSlotList, WritesOnlyTheRealFileAndItsCopy)
+{
+    for (std::size_t i = 0; i < 4; ++i) {
+        TempDir dir;
+        const fs::path real = dir.Write("real/costume.sav", TwoSlotSave());
+        const fs::path save = dir.Path() / "costume.sav";
+        fs::create_symlink(real, save);
+        dir.Write("outside/precious", "precious");
+        fs::create_symlink(dir.Path() / "outside/precious", dir.Path() / "real/costume.sav.bak");
+        WriteSlotListInputs(dir, "inputs");
+
+        const std::vector<std::string> command = SlotListCommands(save, dir.Path() / "inputs")[i];
+        SCOPED_TRACE(command[0]);
+        const ToolRun run = Tool(command);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_TRUE(fs::is_symlink(save));
+        EXPECT_NE(ReadAll(real), TwoSlotSave());
+        EXPECT_EQ(ReadAll(dir.Path() / "outside/precious"), "precious");
+        EXPECT_FALSE(fs::is_symlink(dir.Path() / "real/costume.sav.bak"));
+        EXPECT_EQ(ReadAll(dir.Path() / "real/costume.sav.bak"), TwoSlotSave());
+    }
+}
+
+TEST(CostumeToolSlotList, AFileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten)
+{
+    unsigned uid, gid;
+    if (!CanRunAsNobody(uid, gid))
+        GTEST_SKIP() << "needs root, runuser and the user nobody";
+    TempDir dir;
+    const fs::path save = dir.Write("player/costume.sav", TwoSlotSave());
+    WriteSlotListInputs(dir, "player");
+    // The player's own folder and files; the save file made read-only.
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    for (const auto& entry : fs::directory_iterator(save.parent_path()))
+        ASSERT_EQ(::chown(entry.path().c_str(), uid, gid), 0);
+    ASSERT_EQ(::chown(save.parent_path().c_str(), uid, gid), 0);
+    fs::permissions(save, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto before = Snapshot(save.parent_path());
+
+    for (const auto& args : SlotListCommands(save, save.parent_path())) {
+        SCOPED_TRACE(args[0]);
+        const fs::path report = dir.Path() / "report";
+        const int status = ToolAsNobody(args, report);
+        EXPECT_EQ(status, kExitFailed) << ReadAll(report);
+        EXPECT_NE(ReadAll(report).find("Access Denied"), std::string::npos) << ReadAll(report);
+        EXPECT_EQ(Snapshot(save.parent_path()), before) << "no .bak, no temporary file, the file byte-identical";
     }
 }

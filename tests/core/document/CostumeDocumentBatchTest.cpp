@@ -145,6 +145,11 @@ const std::vector<BatchCase> kBatches = {
      {kY, kA, kB, kC, kD, kE}, {"x", "z"}, kNoRow, {0}, kTransferStep, {kIns, kImportErase, kChanged}},
 };
 
+void PrintTo(const BatchCase& batch, std::ostream* out)
+{
+    *out << batch.name;
+}
+
 class BatchCaseTest : public BatchTest, public ::testing::WithParamInterface<BatchCase>
 {
 };
@@ -225,6 +230,11 @@ const std::vector<RefusalCase> kRefusals = {
      Result::Nothing, 0},
 };
 
+void PrintTo(const RefusalCase& refusal, std::ostream* out)
+{
+    *out << refusal.name;
+}
+
 class RefusalTest : public BatchTest, public ::testing::WithParamInterface<RefusalCase>
 {
 };
@@ -236,6 +246,7 @@ TEST_P(RefusalTest, LeavesTheDocumentWhole)
     EXPECT_EQ(outcome.result, GetParam().result);
     EXPECT_EQ(outcome.refused.size(), GetParam().refused);
     if (outcome.result == Result::PictureFailed) {
+        ASSERT_FALSE(outcome.refused.empty());
         EXPECT_EQ(outcome.why, outcome.refused.front().why);
     }
     EXPECT_EQ(m_document.SavedText(), before);
