@@ -162,7 +162,8 @@ int main(int argc, char** argv)
             event.SetString(value->GetValue());
             value->ProcessWindowEvent(event);
         });
-        std::printf("(the value now reads %s)\n", static_cast<const char*>(tree->GetItemText(leaf).utf8_str()));
+        // The edits may have built the tree again, so `leaf` is not read any more.
+        std::printf("(the value box now reads %s)\n", static_cast<const char*>(value->GetValue().utf8_str()));
     } else {
         std::puts("| edit a value | (no value to edit) | | | |");
     }
