@@ -18,7 +18,11 @@
 #include <wx/treectrl.h>
 #include <wx/wx.h>
 
+#include "core/picture/Base64.h"
+#include "core/picture/CostumePicture.h"
+#include "core/savefile/LoadCostumeSave.h"
 #include "gui/FileDialogs.h"
+#include "gui/ListSelection.h"
 #include "gui/MainFrame.h"
 #include "support/Fixtures.h"
 
@@ -158,10 +162,80 @@ int main(int argc, char** argv)
             event.SetString(value->GetValue());
             value->ProcessWindowEvent(event);
         });
-        std::printf("(the value now reads %s)\n", static_cast<const char*>(tree->GetItemText(leaf).utf8_str()));
+        // The edits may have built the tree again, so `leaf` is not read any more.
+        std::printf("(the value box now reads %s)\n", static_cast<const char*>(value->GetValue().utf8_str()));
     } else {
         std::puts("| edit a value | (no value to edit) | | | |");
     }
+
+    // Several slots at once: 500 selected removed (each run taken back
+    // before the next), then 100 costume pictures added into the room made.
+    // The deferred work the changes queue (the list's column, the Gallery)
+    // is timed too.
+    auto runCommand = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    };
+    auto finish = [&] { wxTheApp->ProcessPendingEvents(); };
+    if (slots->GetCount() >= 600) {
+        std::vector<std::size_t> block;
+        for (std::size_t row = 50; row < 550; ++row)
+            block.push_back(row);
+        bool removed = false;
+        dialogs.answer = wxID_YES;
+        const int boxes = dialogs.count;
+        Report("remove 500 selected", runs, [&] {
+            if (removed)
+                runCommand(ID_UNDO_STEP);
+            finish();
+            SelectListRows(slots, block, 50);
+            removed = true;
+        }, [&] {
+            Press(remove);
+            finish();
+        });
+        dialogs.answer = wxID_OK;
+        std::printf("(questions asked: %d; slots left: %u)\n", dialogs.count - boxes, slots->GetCount());
+    }
+
+    // 100 pictures made from the file's own records, as Export would.
+    std::vector<wxString> pictures;
+    std::string why;
+    const std::optional<LoadedCostumeSave> loaded = LoadCostumeSave(saveFile, why);
+    const nlohmann::json dictionary = loaded ? loaded->data.dictionary : nlohmann::json::object();
+    for (auto it = dictionary.begin(); it != dictionary.end() && pictures.size() < 100; ++it) {
+        const auto thumbnail = it->find("base64ThumbnailImage");
+        if (thumbnail == it->end() || !thumbnail->is_string())
+            continue;
+        const std::optional<std::string> base = DecodeBase64(thumbnail->get<std::string>());
+        std::string picture, error;
+        if (!base || !BuildCostumePicture(*base, *it, picture, error))
+            continue;
+        pictures.push_back(wxString::FromUTF8(
+            dir.Write("pictures/" + std::to_string(pictures.size()) + ".png", picture).u8string()));
+    }
+    if (pictures.size() == 100 && slots->GetCount() <= 899) {
+        bool added = false;
+        std::size_t next = 0;
+        SetFileDialogHandler([&](const FileDialogRequest&) {
+            return next < pictures.size() ? pictures[next++] : wxString();
+        });
+        Report("add 100 pictures", runs, [&] {
+            if (added)
+                runCommand(ID_UNDO_STEP);
+            finish();
+            next = 0;
+            added = true;
+        }, [&] {
+            runCommand(ID_ADD_FROM_PICTURES);
+            finish();
+        });
+        SetFileDialogHandler({});
+    } else {
+        std::printf("| add 100 pictures | (%zu pictures, %u slots) | | | |\n", pictures.size(), slots->GetCount());
+    }
+
     std::printf("\nslots at the end: %u; message boxes: %d\n", slots->GetCount(), dialogs.count);
 
     dialogs.Unregister();

@@ -40,6 +40,8 @@ class ReportDialogs : public wxModalDialogHook
 {
 public:
     int count = 0;
+    // The answer given to every box.
+    int answer = wxID_OK;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -49,7 +51,7 @@ protected:
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
             text += ": " + box->GetMessage().Left(200);
         std::fprintf(stderr, "message box %s\n", static_cast<const char*>(text.utf8_str()));
-        return wxID_OK;
+        return answer;
     }
     void Exit(wxDialog*) override {}
 };

@@ -44,6 +44,10 @@ const std::vector<Command>& MainFrame::Commands()
          nullptr, false, &F::CanAddSlot, &F::OnAddSlot},
         {ID_DELETE_SLOT, CommandMenu::Slot, "D&elete Slot", "Del", {}, " Delete the currently selected costume slot.",
          "Delete Slot (Delete)", &F::m_removeSlotButton, nullptr, false, &F::CanDeleteSlot, &F::OnDeleteSlot},
+        // After the described items, which keep their places.
+        {ID_ADD_FROM_PICTURES, CommandMenu::Slot, "Add from &Pictures...", "Ctrl-Shift-U", {},
+         " Add a costume slot at the end for each costume picture chosen.", nullptr, nullptr, nullptr, false,
+         &F::CanAddFromPictures, &F::OnAddFromPictures},
 
         {wxID_ABOUT, CommandMenu::Help, nullptr, nullptr, {}, nullptr, nullptr, nullptr, nullptr, false, &F::Always,
          &F::OnAbout},
@@ -139,7 +143,8 @@ void MainFrame::BuildMenus()
     // Until a file is loaded there is nothing to save; the other items follow
     // UpdateCommands once the controls exist.
     m_fileMenu->Enable(wxID_SAVE, false);
-    for (int id : {ID_UNDO_STEP, ID_REDO_STEP, ID_MOVE_SLOT_UP, ID_MOVE_SLOT_DOWN, ID_ADD_SLOT, ID_DELETE_SLOT})
+    for (int id : {ID_UNDO_STEP, ID_REDO_STEP, ID_MOVE_SLOT_UP, ID_MOVE_SLOT_DOWN, ID_ADD_SLOT, ID_ADD_FROM_PICTURES,
+                   ID_DELETE_SLOT})
         m_menuBar->Enable(id, false);
 }
 

@@ -61,12 +61,32 @@ void GalleryGrid::SetShown(std::vector<int> rows)
 
 void GalleryGrid::SetSelectedRow(int row)
 {
-    if (row == m_selectedRow)
+    SetSelectedRows(row >= 0 ? std::vector<int>{row} : std::vector<int>(), row);
+}
+
+bool GalleryGrid::IsRowSelected(int row) const
+{
+    return row == m_selectedRow || std::binary_search(m_selectedRows.begin(), m_selectedRows.end(), row);
+}
+
+void GalleryGrid::SetSelectedRows(std::vector<int> rows, int current)
+{
+    if (current == m_selectedRow && rows == m_selectedRows)
         return;
-    m_selectedRow = row;
+    m_selectedRows = std::move(rows);
+    const bool moved = current != m_selectedRow;
+    m_selectedRow = current;
+    if (!moved) {
+        Refresh();
+        return;
+    }
+    const int row = current;
     const int cell = CellOfRow(row);
     if (cell >= 0) {
         m_current = cell;
+        // One slot chosen elsewhere starts the next Shift range.
+        if (m_selectedRows.size() <= 1)
+            m_anchor = cell;
         ShowCell(cell);
     }
     Refresh();
@@ -196,7 +216,7 @@ void GalleryGrid::OnPaint(wxPaintEvent&)
                 if (listRow < 0 || static_cast<std::size_t>(listRow) >= m_keys.size())
                     continue;
                 const wxRect rect = CellRect(cell);
-                const bool selected = listRow == m_selectedRow;
+                const bool selected = IsRowSelected(listRow);
                 if (selected) {
                     dc.SetPen(*wxTRANSPARENT_PEN);
                     dc.SetBrush(wxBrush(highlight));
@@ -271,8 +291,10 @@ void GalleryGrid::MoveTo(int cell)
     cell = std::clamp(cell, 0, static_cast<int>(m_shown.size()) - 1);
     // The slot already chosen is not shown again, as a list ignores a click
     // on its selected entry.
-    const bool unchanged = cell == m_current && m_shown[static_cast<std::size_t>(cell)] == m_selectedRow;
+    const bool unchanged = cell == m_current && m_shown[static_cast<std::size_t>(cell)] == m_selectedRow &&
+                           m_selectedRows.size() <= 1;
     m_current = cell;
+    m_anchor = cell;
     ShowCell(cell);
     Refresh();
     if (browse && !unchanged)
@@ -286,8 +308,67 @@ void GalleryGrid::OnLeftDown(wxMouseEvent& event)
     if (beforeInput)
         beforeInput();
     const int cell = CellAt(event.GetPosition());
-    if (cell >= 0)
+    if (cell < 0)
+        return;
+    if (event.ShiftDown())
+        ExtendTo(cell);
+    else if (event.ControlDown())
+        ToggleCell(cell);
+    else
         MoveTo(cell);
+}
+
+void GalleryGrid::ChooseRows(std::vector<int> rows, int cell)
+{
+    m_current = cell;
+    ShowCell(cell);
+    Refresh();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const int current = m_shown[static_cast<std::size_t>(cell)];
+    if (rows.size() == 1 && browse)
+        browse(current);
+    else if (selectRows)
+        selectRows(rows, current);
+}
+
+void GalleryGrid::ExtendTo(int cell)
+{
+    if (m_shown.empty())
+        return;
+    cell = std::clamp(cell, 0, static_cast<int>(m_shown.size()) - 1);
+    const int anchor = m_anchor >= 0 && m_anchor < static_cast<int>(m_shown.size()) ? m_anchor
+                       : m_current >= 0                                               ? m_current
+                                                                                      : cell;
+    m_anchor = anchor;
+    std::vector<int> rows;
+    for (int i = std::min(anchor, cell); i <= std::max(anchor, cell); ++i)
+        rows.push_back(m_shown[static_cast<std::size_t>(i)]);
+    ChooseRows(std::move(rows), cell);
+}
+
+void GalleryGrid::ToggleCell(int cell)
+{
+    const int row = m_shown[static_cast<std::size_t>(cell)];
+    std::vector<int> rows = m_selectedRows;
+    const auto found = std::lower_bound(rows.begin(), rows.end(), row);
+    if (found != rows.end() && *found == row) {
+        // The last one stays: one slot is always chosen.
+        if (rows.size() == 1)
+            return;
+        rows.erase(found);
+    } else {
+        rows.insert(found, row);
+    }
+    m_anchor = cell;
+    ChooseRows(std::move(rows), cell);
+}
+
+void GalleryGrid::SelectAllShown()
+{
+    if (m_shown.empty())
+        return;
+    ChooseRows(m_shown, m_current >= 0 ? m_current : 0);
 }
 
 void GalleryGrid::OnLeftDoubleClick(wxMouseEvent& event)
@@ -308,6 +389,22 @@ void GalleryGrid::OnKeyDown(wxKeyEvent& event)
         Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
         return;
     }
+    if (event.GetModifiers() == wxMOD_CONTROL && key == 'A') {
+        if (beforeInput)
+            beforeInput();
+        SelectAllShown();
+        return;
+    }
+    if (event.GetModifiers() == wxMOD_SHIFT) {
+        if (beforeInput)
+            beforeInput();
+        const int target = TargetCell(key);
+        if (target >= 0)
+            ExtendTo(target);
+        else
+            event.Skip();
+        return;
+    }
     if (event.GetModifiers() != wxMOD_NONE) {
         event.Skip();
         return;
@@ -316,38 +413,18 @@ void GalleryGrid::OnKeyDown(wxKeyEvent& event)
         beforeInput();
     const int count = static_cast<int>(m_shown.size());
     const int current = m_current;
-    const int page = m_columns * std::max(1, GetClientSize().y / std::max(1, m_cellSize.y));
+    if (key == WXK_UP && current >= 0 && current < m_columns && leaveUp) {
+        leaveUp();
+        return;
+    }
+    const int target = TargetCell(key);
+    if (target >= 0) {
+        MoveTo(target);
+        return;
+    }
     switch (key) {
-    case WXK_LEFT:
-        MoveTo(current < 0 ? 0 : current - 1);
-        break;
-    case WXK_RIGHT:
-        MoveTo(current < 0 ? 0 : current + 1);
-        break;
     case WXK_UP:
-        if (current >= 0 && current < m_columns && leaveUp)
-            leaveUp();
-        else
-            MoveTo(current < 0 ? 0 : current - m_columns);
-        break;
     case WXK_DOWN:
-        // From the last full row into a shorter one below: its last cell.
-        if (current < 0)
-            MoveTo(0);
-        else if (current / m_columns < (count - 1) / m_columns)
-            MoveTo(current + m_columns);
-        break;
-    case WXK_HOME:
-        MoveTo(0);
-        break;
-    case WXK_END:
-        MoveTo(count - 1);
-        break;
-    case WXK_PAGEUP:
-        MoveTo(current < 0 ? 0 : current - page);
-        break;
-    case WXK_PAGEDOWN:
-        MoveTo(current < 0 ? 0 : current + page);
         break;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
@@ -357,6 +434,36 @@ void GalleryGrid::OnKeyDown(wxKeyEvent& event)
     default:
         event.Skip();
         break;
+    }
+}
+
+int GalleryGrid::TargetCell(int key) const
+{
+    const int count = static_cast<int>(m_shown.size());
+    const int current = m_current;
+    const int page = m_columns * std::max(1, GetClientSize().y / std::max(1, m_cellSize.y));
+    switch (key) {
+    case WXK_LEFT:
+        return current < 0 ? 0 : std::max(0, current - 1);
+    case WXK_RIGHT:
+        return current < 0 ? 0 : std::min(count - 1, current + 1);
+    case WXK_UP:
+        return current < 0 ? 0 : std::max(0, current - m_columns);
+    case WXK_DOWN:
+        // From the last full row into a shorter one below: its last cell.
+        if (current < 0)
+            return 0;
+        return current / m_columns < (count - 1) / m_columns ? std::min(count - 1, current + m_columns) : -1;
+    case WXK_HOME:
+        return 0;
+    case WXK_END:
+        return count - 1;
+    case WXK_PAGEUP:
+        return current < 0 ? 0 : std::max(0, current - page);
+    case WXK_PAGEDOWN:
+        return current < 0 ? 0 : std::min(count - 1, current + page);
+    default:
+        return -1;
     }
 }
 

@@ -41,6 +41,9 @@ public:
     std::function<void(int row)> open;
     std::function<void()> beforeInput;
     std::function<void()> leaveUp;
+    // Several slots chosen (Ctrl+click, Shift+click, Shift with the moving
+    // keys, Ctrl+A): their list rows ascending, and the one the cursor is on.
+    std::function<void(const std::vector<int>& rows, int current)> selectRows;
 
     // Every slot in list order: its key and label.
     void SetSlots(std::vector<std::string> keys, std::vector<wxString> labels);
@@ -51,6 +54,10 @@ public:
     // Marks the slot at this list row (none for -1) and brings its cell on screen.
     void SetSelectedRow(int row);
     int SelectedRow() const { return m_selectedRow; }
+    // Marks the slots at these list rows (ascending), `current` among them
+    // as SetSelectedRow marks it.
+    void SetSelectedRows(std::vector<int> rows, int current);
+    bool IsRowSelected(int row) const;
     // The cell the keys move from; the selected one once one is chosen.
     int CurrentCell() const { return m_current; }
     // Focuses the grid at the selected cell, or the first one when the
@@ -85,6 +92,14 @@ private:
 
     void UpdateLayout();
     void MoveTo(int cell);
+    // The cell a moving key goes to from the current one; -1 for a key that
+    // does not move.
+    int TargetCell(int key) const;
+    // Shift: the cells from the anchor to `cell`; Ctrl: `cell` added or taken out.
+    void ExtendTo(int cell);
+    void ToggleCell(int cell);
+    void SelectAllShown();
+    void ChooseRows(std::vector<int> rows, int cell);
     void ShowCell(int cell);
     int CellOfRow(int row) const;
     // The picture of a slot: from the cache, or made now when the budget
@@ -98,6 +113,10 @@ private:
     std::vector<wxString> m_labels;
     std::vector<int> m_shown;
     int m_selectedRow = -1;
+    // Every selected list row, ascending (m_selectedRow among them).
+    std::vector<int> m_selectedRows;
+    // Where a Shift range starts: the cell last moved to without Shift.
+    int m_anchor = -1;
     int m_current = -1;
     int m_columns = 1;
     wxSize m_cellSize;

@@ -7,6 +7,7 @@
 
 #include "gui/ExceptionMessage.h"
 #include "gui/GalleryGrid.h"
+#include "gui/ListSelection.h"
 #include "gui/SlotListKeys.h"
 #include "gui/TextConversion.h"
 
@@ -35,6 +36,10 @@ GalleryPanel::GalleryPanel(wxWindow* parent, wxListBox* slotList, const CostumeD
     m_grid->browse = [this](int row) { m_actions.browse(row); FollowSelection(); };
     m_grid->choose = [this](int row) { m_actions.show(row); FollowSelection(); };
     m_grid->open = [this](int row) { m_actions.showAndEdit(row); FollowSelection(); };
+    m_grid->selectRows = [this](const std::vector<int>& rows, int current) {
+        m_actions.selectRows(rows, current);
+        FollowSelection();
+    };
     m_grid->beforeInput = [this] { CatchUp(); };
     m_grid->leaveUp = [this] { m_filter->SetFocus(); };
     m_filter->Bind(wxEVT_TEXT, &GalleryPanel::OnFilterText, this);
@@ -86,7 +91,8 @@ void GalleryPanel::CatchUp()
 
 void GalleryPanel::FollowSelection()
 {
-    m_grid->SetSelectedRow(m_list->GetSelection());
+    const std::vector<std::size_t> selected = SelectedListRows(m_list);
+    m_grid->SetSelectedRows(std::vector<int>(selected.begin(), selected.end()), m_list->GetSelection());
 }
 
 void GalleryPanel::ApplyFilter()

@@ -31,6 +31,9 @@ public:
         std::function<void(int row)> show;
         // The same, then open it for editing.
         std::function<void(int row)> showAndEdit;
+        // Select the slots at these list rows (ascending) and show the
+        // current one, a problem reported in the status line.
+        std::function<void(const std::vector<int>& rows, int current)> selectRows;
     };
 
     GalleryPanel(wxWindow* parent, wxListBox* slotList, const CostumeDocument* document, Actions actions);

@@ -2,12 +2,18 @@
 
 #include <wx/listbox.h>
 
+#include "gui/SlotListBox.h"
+
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
 
 void SelectListRow(wxListBox* list, int row)
 {
+    // A list that takes several rows adds to its selection: only this row
+    // is to be selected.
+    if (list->HasMultipleSelection())
+        list->SetSelection(wxNOT_FOUND);
     list->SetSelection(row);
 #ifdef __WXGTK__
     // GTK keeps the keyboard cursor apart from the selection, where the last
@@ -21,6 +27,48 @@ void SelectListRow(wxListBox* list, int row)
     gtk_tree_view_set_cursor(list->m_treeview, path, nullptr, FALSE);
     list->GTKEnableEvents();
     gtk_tree_path_free(path);
+#endif
+}
+
+void SelectListRows(wxListBox* list, const std::vector<std::size_t>& rows, int current)
+{
+    SelectListRow(list, current);
+    if (!list->HasMultipleSelection())
+        return;
+    if (auto* slots = dynamic_cast<SlotListBox*>(list)) {
+        slots->AddToSelection(rows);
+    } else {
+        for (std::size_t row : rows)
+            list->SetSelection(static_cast<int>(row), true);
+    }
+    // Each row selected scrolled to itself; the current one is what shows.
+    if (current >= 0)
+        list->EnsureVisible(current);
+}
+
+std::vector<std::size_t> SelectedListRows(const wxListBox* list)
+{
+    wxArrayInt rows;
+    list->GetSelections(rows);
+    return std::vector<std::size_t>(rows.begin(), rows.end());
+}
+
+int ListCursorRow(const wxListBox* list)
+{
+#ifdef __WXGTK__
+    if (!list->m_treeview)
+        return -1;
+    GtkTreePath* path = nullptr;
+    gtk_tree_view_get_cursor(list->m_treeview, &path, nullptr);
+    if (!path)
+        return -1;
+    const int depth = gtk_tree_path_get_depth(path);
+    const int row = depth == 1 ? gtk_tree_path_get_indices(path)[0] : -1;
+    gtk_tree_path_free(path);
+    return row;
+#else
+    (void)list;
+    return -1;
 #endif
 }
 

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 class wxListBox;
 
-// Selects `row` of a slot list the way a click would leave it, so that the
-// arrow keys and every command start from the row the user sees. Every
-// selection the program makes in a slot list goes through here.
+// Selects `row` of a slot list, and only it, the way a click would leave it,
+// so that the arrow keys and every command start from the row the user sees.
+// Every selection the program makes in a slot list goes through here.
 void SelectListRow(wxListBox* list, int row);
+// Selects the rows (sorted, each in range) and nothing else, `current` among
+// them being the row the keys move from and the view shows.
+void SelectListRows(wxListBox* list, const std::vector<std::size_t>& rows, int current);
+
+// The selected rows, ascending.
+std::vector<std::size_t> SelectedListRows(const wxListBox* list);
+
+// The row the list's keyboard cursor is on (the last clicked or moved to);
+// -1 when the toolkit does not say.
+int ListCursorRow(const wxListBox* list);
 
 // Gives every row of the list one height, so that the toolkit lays out only
 // the rows it shows: by itself GTK measures the text of every row before the

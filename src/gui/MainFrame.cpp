@@ -1,5 +1,6 @@
 // MainFrame: construction and layout.
 
+#include "gui/GalleryPanel.h"
 #include "gui/MainFrame.h"
 
 #include <functional>
@@ -47,6 +48,8 @@ MainFrame::MainFrame(const wxString& title, const wxString& startFile)
     });
     BindEvents();
     BuildGalleryPage();
+    // The Gallery takes drops too, so it must be there first.
+    InstallDropTargets();
     BindCommands();
     if (startFile.empty())
         m_open->LoadDefault();
@@ -202,6 +205,10 @@ void MainFrame::BuildHandlers()
     m_parts.exportPicture = m_exportButton;
     m_parts.transfer = m_transferButton;
     m_parts.updateCommands = [this] { UpdateCommands(); };
+    m_parts.selectionChanged = [this] {
+        if (m_galleryPage)
+            m_galleryPage->SelectionChanged();
+    };
     m_folders = std::make_unique<FileFolders>(m_document, m_recentFiles->Files());
     m_show = std::make_unique<SlotShow>(m_parts);
     m_slotCommands = std::make_unique<SlotCommands>(m_parts, *m_show);

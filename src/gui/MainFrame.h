@@ -39,6 +39,7 @@ enum
     ID_MOVE_SLOT_DOWN = 1001,
     ID_ADD_SLOT = 1010,
     ID_DELETE_SLOT = 1011,
+    ID_ADD_FROM_PICTURES = 1012,
     ID_UNDO_STEP = 1100,
     ID_REDO_STEP = 1101,
     ID_HISTORY_DROPPED = 1102,
@@ -78,6 +79,10 @@ public:
     // command it stands for, later, once the drop itself has finished. False
     // when the files are refused (the reason is shown).
     bool DropFiles(DropPlace place, const wxArrayString& files);
+    // A drop onto the slot list or the Gallery: costume pictures become new
+    // slots as Add from Pictures makes them; anything else is a drop onto
+    // the window.
+    bool DropFilesOnSlots(const wxArrayString& files);
 
 private:
     friend struct MainFrameTestAccess;
@@ -115,6 +120,7 @@ private:
     bool CanMoveSlotDown() const;
     bool CanAddSlot() const;
     bool CanDeleteSlot() const;
+    bool CanAddFromPictures() const;
     bool CanExport() const;
     bool CanOverwrite() const;
     bool CanTransfer() const;
@@ -129,6 +135,7 @@ private:
     void OnButtonExportCostume(wxCommandEvent&) { m_pictures->Export(); }
     void OnButtonImportCostume(wxCommandEvent&) { m_pictures->AskAndOverwrite(); }
     void OnTransferSlot(wxCommandEvent&) { m_slotCommands->Transfer(); }
+    void OnAddFromPictures(wxCommandEvent&) { m_pictures->AskAndAddPictures(); }
     // File > Quit and Help > About (MainFrameHelp.cpp); the Gallery's
     // filter field (MainFrameGallery.cpp).
     void OnQuit(wxCommandEvent& event);

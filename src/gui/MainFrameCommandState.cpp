@@ -5,6 +5,7 @@
 
 #include "gui/EditMenuLabels.h"
 #include "gui/MainFrame.h"
+#include "gui/SlotListView.h"
 
 namespace {
 // A button's key acts only when the button could be clicked: enabled, and on
@@ -77,6 +78,11 @@ bool MainFrame::CanDeleteSlot() const
     return m_removeSlotButton->IsEnabled();
 }
 
+bool MainFrame::CanAddFromPictures() const
+{
+    return m_addSlotButton->IsEnabled();
+}
+
 bool MainFrame::CanExport() const
 {
     return Clickable(m_exportButton);
@@ -84,7 +90,8 @@ bool MainFrame::CanExport() const
 
 bool MainFrame::CanOverwrite() const
 {
-    return Clickable(m_overwriteButton);
+    // Into the one slot selected, never into one of several.
+    return Clickable(m_overwriteButton) && m_slots->SelectedRows().size() == 1;
 }
 
 bool MainFrame::CanTransfer() const

@@ -2,10 +2,13 @@
 
 #include <wx/button.h>
 #include <wx/dnd.h>
+#include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 
+#include "gui/GalleryPanel.h"
 #include "gui/MainFrame.h"
+#include "gui/SlotListView.h"
 #include "gui/TextConversion.h"
 #include "gui/ThumbnailView.h"
 
@@ -28,6 +31,21 @@ private:
     DropPlace m_place;
 };
 
+// The slot list and the Gallery: pictures dropped there become new slots.
+class SlotsDropTarget : public wxFileDropTarget
+{
+public:
+    explicit SlotsDropTarget(MainFrame* frame) : m_frame(frame) {}
+
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
+    {
+        return m_frame->DropFilesOnSlots(files);
+    }
+
+private:
+    MainFrame* m_frame;
+};
+
 }  // namespace
 
 void MainFrame::InstallDropTargets()
@@ -35,6 +53,22 @@ void MainFrame::InstallDropTargets()
     SetDropTarget(new CostumeFileDropTarget(this, DropPlace::Window));
     m_transferPage->SetDropTarget(new CostumeFileDropTarget(this, DropPlace::TransferPage));
     m_thumbnail->SetDropTarget(new CostumeFileDropTarget(this, DropPlace::Thumbnail));
+    m_slots->List()->SetDropTarget(new SlotsDropTarget(this));
+    m_galleryPage->SetDropTarget(new SlotsDropTarget(this));
+}
+
+bool MainFrame::DropFilesOnSlots(const wxArrayString& files)
+{
+    std::vector<std::filesystem::path> pictures;
+    for (const wxString& file : files) {
+        if (!LooksLikePicture(ToUtf8(file)))
+            return DropFiles(DropPlace::Window, files);
+        pictures.push_back(ToFilePath(file));
+    }
+    if (pictures.empty() || !CanAddFromPictures())
+        return DropFiles(DropPlace::Window, files);
+    CallAfter([this, pictures] { m_pictures->AddPictures(pictures); });
+    return true;
 }
 
 bool MainFrame::DropFiles(DropPlace place, const wxArrayString& files)

@@ -20,7 +20,6 @@ void MainFrame::BindEvents()
     m_exportButton->Disable();
     m_openImportButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_open->AskAndOpenImport(); });
     m_importSlots->List()->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { m_show->ShowImport(); });
-    InstallDropTargets();
 }
 
 void MainFrame::OnClose(wxCloseEvent& event)

@@ -17,6 +17,20 @@ void MainFrame::BuildGalleryPage()
     actions.browse = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InStatusLine); };
     actions.show = [this](int row) { ShowSlotFromGallery(row, false, SlotProblems::InBox); };
     actions.showAndEdit = [this](int row) { ShowSlotFromGallery(row, true, SlotProblems::InBox); };
+    actions.selectRows = [this](const std::vector<int>& rows, int current) {
+        try {
+            std::vector<std::size_t> selected;
+            for (int row : rows)
+                if (row >= 0 && static_cast<std::size_t>(row) < m_slots->Count())
+                    selected.push_back(static_cast<std::size_t>(row));
+            if (selected.empty())
+                return;
+            m_slotCommands->SelectRows(selected, static_cast<std::size_t>(current));
+            m_show->ShowMain(SlotProblems::InStatusLine);
+        } catch (...) {
+            wxLogStatus(this, "%s", StatusLineText(ExceptionText(std::current_exception())));
+        }
+    };
     m_galleryPage = new GalleryPanel(m_notebook, m_slots->List(), &m_document, std::move(actions));
     m_notebook->AddPage(m_galleryPage, "Gallery", false);
 

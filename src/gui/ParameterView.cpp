@@ -139,6 +139,17 @@ void ParameterView::ShowChangedValue(const std::string& treeKey,
     m_tree->EnsureVisible(value);
 }
 
+void ParameterView::ShutValueBox()
+{
+    ClearValueBox();
+    m_valueItem.Unset();
+}
+
+bool ParameterView::OneSlotSelected() const
+{
+    return m_slots.SelectedRows().size() == 1;
+}
+
 bool ParameterView::BoxHoldsStoredValue() const
 {
     return m_valueBox->IsEnabled() && m_valueBox->GetValue() == m_valueString;
@@ -151,7 +162,8 @@ void ParameterView::OnSelected(wxTreeEvent&)
     ClearValueBox();
     m_valueItem.Unset();
     const wxTreeItemId item = SelectedRow(m_tree);
-    if (!m_showsShownSlot || !item.IsOk() || m_tree->ItemHasChildren(item) || IsMoreChildrenItem(m_tree, item))
+    if (!m_showsShownSlot || !item.IsOk() || m_tree->ItemHasChildren(item) || IsMoreChildrenItem(m_tree, item) ||
+        !OneSlotSelected())
         return;
 
     try {
@@ -192,7 +204,8 @@ void ParameterView::OnValueEntered(wxCommandEvent&)
     // The box is shut whenever no editable value is selected; an Enter that
     // still arrives then must not write a scalar over an object or array.
     const wxTreeItemId item = SelectedRow(m_tree);
-    if (!m_showsShownSlot || !m_valueBox->IsEnabled() || !item.IsOk() || item != m_valueItem)
+    if (!m_showsShownSlot || !m_valueBox->IsEnabled() || !item.IsOk() || item != m_valueItem ||
+        !OneSlotSelected())
         return;
 
     const std::vector<std::string> path = ParentKeys(m_tree, item);

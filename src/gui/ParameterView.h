@@ -41,6 +41,8 @@ public:
     void Show(const std::string& key, const nlohmann::json& parameters);
     // Nothing is shown.
     void Clear();
+    // Several slots are selected: a value is edited in one slot only.
+    void ShutValueBox();
 
     // What an undo or redo needs to open the tree again as it was: the key
     // of the record shown (empty for none) and the expanded items.
@@ -61,6 +63,7 @@ public:
 
 private:
     void ClearValueBox();
+    bool OneSlotSelected() const;
     void OnSelected(wxTreeEvent& event);
     void OnExpanding(wxTreeEvent& event);
     void OnValueEntered(wxCommandEvent& event);

@@ -27,6 +27,11 @@ bool PictureCommands::SlotShown(const wxButton* button) const
 
 void PictureCommands::Export()
 {
+    const std::vector<std::size_t> rows = m_parts.slots->SelectedRows();
+    if (rows.size() > 1) {
+        ExportSeveral(rows);
+        return;
+    }
     if (!SlotShown(m_parts.exportPicture))
         return;
     wxFrame* frame = m_parts.frame;
@@ -87,7 +92,8 @@ void PictureCommands::Export()
 
 void PictureCommands::AskAndOverwrite()
 {
-    if (!SlotShown(m_parts.overwrite))
+    // Into the one slot selected, never into one of several.
+    if (!SlotShown(m_parts.overwrite) || m_parts.slots->SelectedRows().size() != 1)
         return;
 
     FileDialogRequest request;
@@ -104,7 +110,8 @@ void PictureCommands::AskAndOverwrite()
 
 void PictureCommands::OverwriteFromFile(const wxString& path)
 {
-    if (!SlotShown(m_parts.overwrite))
+    // Into the one slot selected, never into one of several.
+    if (!SlotShown(m_parts.overwrite) || m_parts.slots->SelectedRows().size() != 1)
         return;
     m_folders.RememberPicture(path);
     wxLogStatus(m_parts.frame, "Importing %s", path);

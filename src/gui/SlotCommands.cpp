@@ -5,6 +5,8 @@
 // keep a second list of commands, bounded by their number only, and could not
 // drop old steps by the memory they hold.
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -29,6 +31,11 @@ void SlotCommands::Add()
 
 void SlotCommands::Delete()
 {
+    const std::vector<std::size_t> rows = m_parts.slots->SelectedRows();
+    if (rows.size() > 1) {
+        DeleteSeveral(rows);
+        return;
+    }
     const DocumentOutcome outcome = m_parts.document->Delete(m_parts.slots->SelectedRow());
     if (ShowFailure(outcome) || !outcome.Done())
         return;
@@ -42,6 +49,11 @@ void SlotCommands::Delete()
 
 void SlotCommands::Move(int step)
 {
+    const std::vector<std::size_t> rows = m_parts.slots->SelectedRows();
+    if (rows.size() > 1) {
+        MoveSeveral(rows, step);
+        return;
+    }
     const DocumentOutcome outcome = m_parts.document->Move(m_parts.slots->SelectedRow(), step);
     if (ShowFailure(outcome) || !outcome.Done())
         return;
@@ -51,6 +63,11 @@ void SlotCommands::Move(int step)
 void SlotCommands::Transfer()
 {
     SlotListView& imports = *m_parts.importSlots;
+    const std::vector<std::size_t> importRows = imports.SelectedRows();
+    if (importRows.size() > 1) {
+        TransferSeveral(importRows);
+        return;
+    }
     const std::size_t importRow = imports.SelectedRow();
     const DocumentOutcome outcome = m_parts.document->Transfer(importRow, m_parts.slots->SelectedRow());
     if (!ShowFailure(outcome) && outcome.Done()) {
@@ -81,7 +98,17 @@ void SlotCommands::StepThroughHistory(bool redo)
         const std::vector<std::vector<std::size_t>> expanded =
             changedValue ? m_parts.parameters->Expanded() : std::vector<std::vector<std::size_t>>();
 
-        const DocumentOutcome outcome = redo ? document.Redo() : document.Undo();
+        std::vector<std::size_t> inserted;
+        m_parts.slots->RecordInsertions(&inserted);
+        DocumentOutcome outcome;
+        try {
+            outcome = redo ? document.Redo() : document.Undo();
+        } catch (...) {
+            m_parts.slots->RecordInsertions(nullptr);
+            throw;
+        }
+        m_parts.slots->RecordInsertions(nullptr);
+        std::sort(inserted.begin(), inserted.end());
         if (ShowFailure(outcome) || !outcome.Done())
             return;
         m_show.FollowImportList(outcome.importRow);
@@ -89,7 +116,11 @@ void SlotCommands::StepThroughHistory(bool redo)
         if (outcome.row == kNoRow || m_parts.slots->Count() == 0) {
             m_show.ShowNoMain();
         } else {
-            m_parts.slots->Select(outcome.row);
+            // Slots that came back or in together are selected together.
+            if (inserted.size() > 1)
+                SelectRows(inserted, outcome.row);
+            else
+                m_parts.slots->Select(outcome.row);
             m_show.ShowMain();
             if (!valuePath.empty())
                 m_parts.parameters->ShowChangedValue(treeKey, expanded, valuePath);

@@ -5,6 +5,9 @@
 // document and shows the outcome: the box for a failure, the slot it
 // changed.
 
+#include <cstddef>
+#include <vector>
+
 #include "gui/WindowParts.h"
 
 class SlotShow;
@@ -20,8 +23,16 @@ public:
     void Move(int step);
     void Transfer();
     void StepThroughHistory(bool redo);
+    // Selects the rows (the current one among them) after an operation on
+    // several slots; the Gallery follows.
+    void SelectRows(const std::vector<std::size_t>& rows, std::size_t current);
 
 private:
+    // With several slots or import entries selected (SlotCommandsSeveral.cpp).
+    void DeleteSeveral(const std::vector<std::size_t>& rows);
+    void MoveSeveral(const std::vector<std::size_t>& rows, int step);
+    void TransferSeveral(const std::vector<std::size_t>& importRows);
+
     const WindowParts& m_parts;
     SlotShow& m_show;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,12 @@
 // are measured with one device context, to the same size GTK's list box
 // gives, and the size is kept until an entry or the font changes.
 //
+// Several rows can be selected (Shift and Ctrl with a click or the arrow
+// keys, Ctrl+A). GetSelection then names the current row, the one last
+// clicked or moved to, which is the one the window shows; SetSelection
+// selects that row alone, so that code written for one selected row reads and
+// acts as before.
+//
 // Beyond the game's slot limit the list keeps the size it had when empty:
 // measuring 100,000 entries takes seconds.
 //
@@ -30,10 +37,50 @@ class SlotListBox : public wxListBox
 {
 public:
     SlotListBox(wxWindow* parent, wxWindowID id)
-        : wxListBox(parent, id, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0)
+        : wxListBox(parent, id, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_EXTENDED)
         , m_emptyBestSize(wxListBox::DoGetBestSize())
     {
         UseFixedHeightRows(this);
+        // Where the toolkit has no cursor to ask, the row a selection event
+        // names is the current one.
+        Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
+            event.Skip();
+            if (event.IsSelection())
+                m_current = event.GetInt();
+        });
+    }
+
+    using wxListBox::SetSelection;
+
+    int GetSelection() const override
+    {
+        const int cursor = ListCursorRow(this);
+        const int count = static_cast<int>(GetCount());
+        if (cursor >= 0 && cursor < count && IsSelected(cursor))
+            return cursor;
+        if (m_current >= 0 && m_current < count && IsSelected(m_current))
+            return m_current;
+        wxArrayInt rows;
+        return GetSelections(rows) > 0 ? rows[0] : wxNOT_FOUND;
+    }
+
+    void SetSelection(int n) override
+    {
+        DoSetSelection(wxNOT_FOUND, true);
+        if (n != wxNOT_FOUND)
+            DoSetSelection(n, true);
+        m_current = n;
+        UpdateOldSelections();
+    }
+
+    // Adds the rows (sorted) to the selection, reading it back once.
+    void AddToSelection(const std::vector<std::size_t>& rows)
+    {
+        m_selectingRows = true;
+        for (std::size_t row : rows)
+            DoSetSelection(static_cast<int>(row), true);
+        m_selectingRows = false;
+        UpdateOldSelections();
     }
 
     void SetString(unsigned int n, const wxString& text) override
@@ -84,11 +131,21 @@ protected:
     {
         Changed();
         wxListBox::DoDeleteOneItem(n);
+        // The selection's rows moved: the next click compares against these.
+        UpdateOldSelections();
     }
     void DoClear() override
     {
         Changed();
         wxListBox::DoClear();
+        m_current = wxNOT_FOUND;
+        UpdateOldSelections();
+    }
+    void DoSetSelection(int n, bool select) override
+    {
+        wxListBox::DoSetSelection(n, select);
+        if (!m_selectingRows)
+            UpdateOldSelections();
     }
 
 private:
@@ -159,6 +216,8 @@ private:
     }
 
     wxSize m_emptyBestSize;
+    int m_current = wxNOT_FOUND;
+    bool m_selectingRows = false;
     mutable bool m_measured = false;
     mutable wxSize m_bestSize;
     mutable wxFont m_measuredFont;

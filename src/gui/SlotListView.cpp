@@ -1,5 +1,7 @@
 #include "gui/SlotListView.h"
 
+#include <algorithm>
+
 #include <wx/arrstr.h>
 #include <wx/listbox.h>
 
@@ -30,12 +32,24 @@ void SlotListView::Follow(const DocumentChange& change)
             const int selection = m_list->GetSelection();
             if (selection != wxNOT_FOUND)
                 SelectListRow(m_list, selection);
+            if (m_insertions) {
+                for (std::size_t& row : *m_insertions)
+                    row += row >= change.row ? 1 : 0;
+                m_insertions->push_back(change.row);
+            }
         }
         break;
     case Kind::SlotErased:
     case Kind::ImportSlotErased:
-        if ((change.kind == Kind::SlotErased) == main)
+        if ((change.kind == Kind::SlotErased) == main) {
             m_list->Delete(static_cast<unsigned>(change.row));
+            if (m_insertions) {
+                auto& rows = *m_insertions;
+                rows.erase(std::remove(rows.begin(), rows.end(), change.row), rows.end());
+                for (std::size_t& row : rows)
+                    row -= row > change.row ? 1 : 0;
+            }
+        }
         break;
     case Kind::SlotsSwapped:
         if (main) {
@@ -73,9 +87,23 @@ std::size_t SlotListView::SelectedRow() const
     return selection == wxNOT_FOUND ? kNoRow : static_cast<std::size_t>(selection);
 }
 
+std::vector<std::size_t> SlotListView::SelectedRows() const
+{
+    return SelectedListRows(m_list);
+}
+
 void SlotListView::Select(std::size_t row)
 {
     SelectListRow(m_list, static_cast<int>(row));
+}
+
+void SlotListView::SelectRows(const std::vector<std::size_t>& rows, std::size_t current)
+{
+    if (rows.empty())
+        return;
+    if (std::find(rows.begin(), rows.end(), current) == rows.end())
+        current = rows.front();
+    SelectListRows(m_list, rows, static_cast<int>(current));
 }
 
 std::string SlotListView::KeyAt(std::size_t row) const

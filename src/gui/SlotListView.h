@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -30,10 +31,18 @@ public:
 
     wxListBox* List() const { return m_list; }
     std::size_t Count() const;
-    // The selected row, kNoRow for none.
+    // The selected row, kNoRow for none; with several selected, the current
+    // one (last clicked or moved to), which is the one shown.
     std::size_t SelectedRow() const;
-    // Selects the row the way a click leaves it.
+    // Every selected row, ascending.
+    std::vector<std::size_t> SelectedRows() const;
+    // Selects the row, and only it, the way a click leaves it.
     void Select(std::size_t row);
+    // Selects the rows (ascending), `current` among them.
+    void SelectRows(const std::vector<std::size_t>& rows, std::size_t current);
+    // While `rows` is set, the rows where slots come into the list are kept
+    // in it, moved along with every later insert and erase.
+    void RecordInsertions(std::vector<std::size_t>* rows) { m_insertions = rows; }
     // The key of the slot at the row, from the document; empty for none.
     std::string KeyAt(std::size_t row) const;
 
@@ -51,4 +60,5 @@ private:
     Which m_which;
     wxString m_shownName;
     std::string m_shownKey;
+    std::vector<std::size_t>* m_insertions = nullptr;
 };

@@ -25,6 +25,23 @@
 
 void SlotShow::ShowMain(Problems problems)
 {
+    ShowSelectedSlot(problems);
+    FollowSelectionCount();
+}
+
+void SlotShow::FollowSelectionCount()
+{
+    if (m_parts.slots->SelectedRows().size() <= 1)
+        return;
+    // Value editing and Overwrite act on one slot; Export writes a picture of
+    // each selected slot, shown or not.
+    m_parts.exportPicture->Enable(m_parts.slots->SelectedRow() != kNoRow);
+    m_parts.overwrite->Disable();
+    m_parts.parameters->ShutValueBox();
+}
+
+void SlotShow::ShowSelectedSlot(Problems problems)
+{
     wxFrame* frame = m_parts.frame;
     const std::size_t row = m_parts.slots->SelectedRow();
     if (row == kNoRow)

@@ -26,6 +26,8 @@ public:
 
     // Shows the slot selected in the main list.
     void ShowMain(Problems problems = Problems::InBox);
+    // With several slots selected, what acts on one slot only is shut.
+    void FollowSelectionCount();
     // After the last slot went: nothing is shown, Add stays usable.
     void ShowNoMain();
     // Before another main file: no list, nothing shown, no slot command.
@@ -42,5 +44,6 @@ public:
     void FollowImportList(std::size_t row);
 
 private:
+    void ShowSelectedSlot(Problems problems);
     const WindowParts& m_parts;
 };

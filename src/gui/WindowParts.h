@@ -37,6 +37,8 @@ struct WindowParts
     wxButton* exportPicture = nullptr;
     wxButton* transfer = nullptr;
 
+    // A command selected rows itself: the Gallery's marks follow.
+    std::function<void()> selectionChanged;
     // Brings every command's enabling and changing label up to date.
     std::function<void()> updateCommands;
 };

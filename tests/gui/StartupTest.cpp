@@ -101,9 +101,11 @@ TEST_F(FrameTest, ControlsMenusAndFontAreAsDesigned)
          " Shift currently selected costume slot down."},
         {ID_ADD_SLOT, "&Add Slot\tCtrl-U", "Add Slot", " Add an empty costume slot at the currently selected position."},
         {ID_DELETE_SLOT, "D&elete Slot\tDel", "Delete Slot", " Delete the currently selected costume slot."},
+        {ID_ADD_FROM_PICTURES, "Add from &Pictures...\tCtrl-Shift-U", "Add from Pictures...",
+         " Add a costume slot at the end for each costume picture chosen."},
     };
-    ASSERT_EQ(ui.SlotMenu()->GetMenuItemCount(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(ui.SlotMenu()->GetMenuItemCount(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
         wxMenuItem* item = ui.SlotMenu()->FindItemByPosition(i);
         EXPECT_EQ(item->GetId(), items[i].id);
         EXPECT_EQ(item->GetItemLabel(), items[i].label);
