@@ -24,6 +24,7 @@
 #include "gui/FileDialogs.h"
 #include "gui/ListSelection.h"
 #include "gui/MainFrame.h"
+#include "gui/SlotListBox.h"
 #include "support/Fixtures.h"
 
 #include "WindowDriving.h"
@@ -189,7 +190,7 @@ int main(int argc, char** argv)
             if (removed)
                 runCommand(ID_UNDO_STEP);
             finish();
-            SelectListRows(slots, block, 50);
+            dynamic_cast<SlotListBox&>(*slots).SelectRows(block, 50);
             removed = true;
         }, [&] {
             Press(remove);

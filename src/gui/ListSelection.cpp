@@ -2,8 +2,6 @@
 
 #include <wx/listbox.h>
 
-#include "gui/SlotListBox.h"
-
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
@@ -13,8 +11,8 @@ void SelectListRow(wxListBox* list, int row)
     // A list that takes several rows adds to its selection: only this row
     // is to be selected.
     if (list->HasMultipleSelection())
-        list->SetSelection(wxNOT_FOUND);
-    list->SetSelection(row);
+        list->DeselectAll();
+    list->Select(row);
 #ifdef __WXGTK__
     // GTK keeps the keyboard cursor apart from the selection, where the last
     // click left it; the arrow keys move from the cursor. Setting the cursor
@@ -28,22 +26,6 @@ void SelectListRow(wxListBox* list, int row)
     list->GTKEnableEvents();
     gtk_tree_path_free(path);
 #endif
-}
-
-void SelectListRows(wxListBox* list, const std::vector<std::size_t>& rows, int current)
-{
-    SelectListRow(list, current);
-    if (!list->HasMultipleSelection())
-        return;
-    if (auto* slots = dynamic_cast<SlotListBox*>(list)) {
-        slots->AddToSelection(rows);
-    } else {
-        for (std::size_t row : rows)
-            list->SetSelection(static_cast<int>(row), true);
-    }
-    // Each row selected scrolled to itself; the current one is what shows.
-    if (current >= 0)
-        list->EnsureVisible(current);
 }
 
 std::vector<std::size_t> SelectedListRows(const wxListBox* list)

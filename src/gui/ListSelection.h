@@ -9,9 +9,6 @@ class wxListBox;
 // so that the arrow keys and every command start from the row the user sees.
 // Every selection the program makes in a slot list goes through here.
 void SelectListRow(wxListBox* list, int row);
-// Selects the rows (sorted, each in range) and nothing else, `current` among
-// them being the row the keys move from and the view shows.
-void SelectListRows(wxListBox* list, const std::vector<std::size_t>& rows, int current);
 
 // The selected rows, ascending.
 std::vector<std::size_t> SelectedListRows(const wxListBox* list);

@@ -73,6 +73,17 @@ public:
         UpdateOldSelections();
     }
 
+    // Selects the rows (sorted, each in range) and nothing else, `current`
+    // among them being the row the keys move from; reads the selection back
+    // once rather than once a row.
+    void SelectRows(const std::vector<std::size_t>& rows, int current)
+    {
+        SelectListRow(this, current);
+        AddToSelection(rows);
+        if (current >= 0)
+            EnsureVisible(current);
+    }
+
     // Adds the rows (sorted) to the selection, reading it back once.
     void AddToSelection(const std::vector<std::size_t>& rows)
     {

@@ -6,6 +6,7 @@
 #include <wx/listbox.h>
 
 #include "gui/ListSelection.h"
+#include "gui/SlotListBox.h"
 #include "gui/SlotListKeys.h"
 
 SlotListView::SlotListView(wxListBox* list, const CostumeDocument& document, Which which)
@@ -103,7 +104,8 @@ void SlotListView::SelectRows(const std::vector<std::size_t>& rows, std::size_t 
         return;
     if (std::find(rows.begin(), rows.end(), current) == rows.end())
         current = rows.front();
-    SelectListRows(m_list, rows, static_cast<int>(current));
+    if (auto* slots = dynamic_cast<SlotListBox*>(m_list))
+        slots->SelectRows(rows, static_cast<int>(current));
 }
 
 std::string SlotListView::KeyAt(std::size_t row) const
