@@ -3,12 +3,15 @@
 
 #include "gui/GuiTestSupport.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include <wx/uiaction.h>
 
 #include "core/picture/CostumePicture.h"
 #include "core/savefile/SaveFile.h"
+#include "core/savefile/ThumbnailText.h"
 #include "gui/GalleryGrid.h"
 #include "gui/GalleryPanel.h"
 #include "gui/ListSelection.h"
@@ -27,11 +30,13 @@ json Record(int kind)
 class ManySlotsTest : public FrameTest
 {
 protected:
-    void Start(const std::vector<std::string>& names)
+    // With `thumbnail`, every slot holds that thumbnail text.
+    void Start(const std::vector<std::string>& names, const std::string& thumbnail = {})
     {
         json dictionary = json::object();
         for (std::size_t i = 0; i < names.size(); ++i)
-            dictionary[names[i]] = Record(static_cast<int>(i) + 1);
+            dictionary[names[i]] = thumbnail.empty() ? Record(static_cast<int>(i) + 1)
+                                                     : CostumeRecord({{"characterKind", i + 1}}, true, thumbnail);
         m_path = WriteDefaultSave(SaveFileText(InnerDocument(dictionary)));
         MakeFrame();
         m_frame->Show();
@@ -191,3 +196,39 @@ TEST_F(ManySlotsTest, PicturesDroppedOnTheListOrTheGalleryBecomeNewSlots)
 }
 
 } // namespace
+
+// Export with several slots selected writes a picture of each into the
+// folder, also from thumbnails long enough to be read where the loaded file
+// holds them.
+TEST_F(ManySlotsTest, ExportOfSeveralWritesAPictureOfEach)
+{
+    const std::string thumbnail = Base64Text(PngWithChunksAtEnd({TextChunk("Comment", std::string(20000, 'x'))}));
+    ASSERT_GT(thumbnail.size(), kThumbnailSliceMinimum);
+    Start({"a", "b", "c"}, thumbnail);
+    const auto ui = Access();
+    ASSERT_TRUE(ClickListRow(ui.SlotList(), 0));
+    Settle([&] { return Selected() == Rows{0}; });
+    Key(WXK_DOWN, wxMOD_SHIFT);
+    Settle([&] { return Selected() == Rows{0, 1}; });
+    ASSERT_EQ(Selected(), (Rows{0, 1}));
+
+    const std::filesystem::path folder = m_dir.Path() / "out";
+    std::filesystem::create_directory(folder);
+    FileDialogAnswers answers({wxString::FromUTF8(folder.u8string())});
+    ui.Press(ui.Export());
+    PumpEvents(200);
+    ASSERT_EQ(answers.Requests().size(), 1u);
+
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        written.push_back(entry.path().filename().u8string());
+    std::sort(written.begin(), written.end());
+    ASSERT_EQ(written, (Names{"a.png", "b.png"}));
+    for (const std::string& name : written) {
+        CostumePictureTexts texts;
+        std::string error;
+        ASSERT_TRUE(ReadCostumePicture(ReadAll(folder / name), texts, error)) << name << ": " << error;
+        EXPECT_FALSE(texts.thumbnail.empty()) << name;
+    }
+}
+
