@@ -299,6 +299,19 @@ DocumentOutcome CostumeDocument::Overwrite(std::size_t row, const std::filesyste
     return DoStep(std::move(step));
 }
 
+nlohmann::json CostumeDocument::ImportedRecord(const std::string& importKey) const
+{
+    const nlohmann::json* found = ImportRecord(importKey);
+    if (!found)
+        throw std::runtime_error("No costume slot named " + SlotLabel(importKey));
+    nlohmann::json record = *found;
+    // The import file's text is not this document's: the record takes its
+    // own copy of the thumbnail.
+    DetachThumbnail(m_importData, record);
+    NormaliseCharacterKind(record);
+    return record;
+}
+
 DocumentOutcome CostumeDocument::Transfer(std::size_t importRow, std::size_t selected)
 {
     const std::size_t count = m_order.Count();
@@ -312,14 +325,7 @@ DocumentOutcome CostumeDocument::Transfer(std::size_t importRow, std::size_t sel
     std::unique_ptr<EditStep> step;
     try {
         const std::string importKey = ImportKeyAt(importRow);
-        const nlohmann::json* found = ImportRecord(importKey);
-        if (!found)
-            throw std::runtime_error("No costume slot named " + SlotLabel(importKey));
-        nlohmann::json record = *found;
-        // The import file's text is not this document's: the record takes
-        // its own copy of the thumbnail.
-        DetachThumbnail(m_importData, record);
-        NormaliseCharacterKind(record);
+        nlohmann::json record = ImportedRecord(importKey);
         std::uint32_t counter = m_counter;
         std::string name = NextFreeSlotName("Import", counter, m_data.dictionary);
         // With nothing selected the new entry goes to the end, as Add puts it.

@@ -206,6 +206,9 @@ public:
     std::uint64_t ImportFileNumber() const { return m_importFile; }
 
 private:
+    // A copy of the import record named `importKey`, ready to join this
+    // document; throws when there is none.
+    nlohmann::json ImportedRecord(const std::string& importKey) const;
     void Notify(const DocumentChange& change);
     void Notify(DocumentChange::Kind kind) { Notify(DocumentChange{kind, kNoRow, kNoRow}); }
     // Applies a new step through the history and reports it.

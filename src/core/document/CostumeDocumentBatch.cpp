@@ -11,7 +11,6 @@
 #include "core/editing/CharacterKind.h"
 #include "core/history/BatchSteps.h"
 #include "core/savefile/SlotNaming.h"
-#include "core/savefile/ThumbnailText.h"
 
 namespace {
 
@@ -177,14 +176,7 @@ DocumentOutcome CostumeDocument::TransferRows(const std::vector<std::size_t>& im
         std::uint32_t counter = m_counter;
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             const std::string importKey = ImportKeyAt(sorted[i]);
-            const nlohmann::json* found = ImportRecord(importKey);
-            if (!found)
-                throw std::runtime_error("No costume slot named " + SlotLabel(importKey));
-            nlohmann::json record = *found;
-            // The import file's text is not this document's: the record takes
-            // its own copy of the thumbnail.
-            DetachThumbnail(m_importData, record);
-            NormaliseCharacterKind(record);
+            nlohmann::json record = ImportedRecord(importKey);
             std::string name = NextFreeSlotName("Import", counter, m_data.dictionary);
             // Each entry leaves the import list after the ones before it
             // did, so it stands i rows higher by then.
