@@ -36,7 +36,11 @@ void SlotCommands::Delete()
         DeleteSeveral(rows);
         return;
     }
-    const DocumentOutcome outcome = m_parts.document->Delete(m_parts.slots->SelectedRow());
+    ShowAfterDelete(m_parts.document->Delete(m_parts.slots->SelectedRow()));
+}
+
+void SlotCommands::ShowAfterDelete(const DocumentOutcome& outcome)
+{
     if (ShowFailure(outcome) || !outcome.Done())
         return;
     if (outcome.row == kNoRow) {

@@ -10,6 +10,7 @@
 
 #include "gui/WindowParts.h"
 
+struct DocumentOutcome;
 class SlotShow;
 
 class SlotCommands
@@ -30,6 +31,8 @@ public:
 private:
     // With several slots or import entries selected (SlotCommandsSeveral.cpp).
     void DeleteSeveral(const std::vector<std::size_t>& rows);
+    // The slot that took the deleted ones' place, or nothing when none is left.
+    void ShowAfterDelete(const DocumentOutcome& outcome);
     void MoveSeveral(const std::vector<std::size_t>& rows, int step);
     void TransferSeveral(const std::vector<std::size_t>& importRows);
 

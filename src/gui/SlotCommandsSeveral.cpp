@@ -30,14 +30,7 @@ void SlotCommands::DeleteSeveral(const std::vector<std::size_t>& rows)
         wxBusyCursor busy;
         outcome = m_parts.document->DeleteRows(rows);
     }
-    if (ShowFailure(outcome) || !outcome.Done())
-        return;
-    if (outcome.row == kNoRow) {
-        m_show.ShowNoMain();
-        return;
-    }
-    m_parts.slots->Select(outcome.row);
-    m_show.ShowMain();
+    ShowAfterDelete(outcome);
 }
 
 void SlotCommands::MoveSeveral(const std::vector<std::size_t>& rows, int step)

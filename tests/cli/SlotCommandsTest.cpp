@@ -47,17 +47,6 @@ json Pictured(int tail)
 }
 
 // The bytes the editor's Save writes for these records in list order.
-std::string SavedBytes(const std::vector<json>& records)
-{
-    json dictionary = json::object();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Player%03zu", i);
-        dictionary[name] = records[i];
-    }
-    return SaveFileText(InnerDocument(dictionary));
-}
-
 std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
@@ -148,7 +137,7 @@ TEST_P(SlotCommandTest, WritesWhatTheEditorWouldSave)
     if (c.saved.empty()) {
         EXPECT_EQ(Snapshot(dir.Path()), before) << "nothing written, no safety copy";
     } else {
-        EXPECT_EQ(ReadAll(save), SavedBytes(c.saved));
+        EXPECT_EQ(ReadAll(save), SavedFileText(c.saved));
         EXPECT_EQ(ReadAll(dir.Path() / "costume.sav.bak"), kOriginal);
     }
 }

@@ -1,5 +1,6 @@
 #include "support/Fixtures.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,17 @@ std::string SaveFileText(const nlohmann::json& inner)
 nlohmann::json InnerDocument(const nlohmann::json& dictionary, const nlohmann::json& version)
 {
     return {{"dictionary", dictionary}, {"saveFileVersion", version}};
+}
+
+std::string SavedFileText(const std::vector<nlohmann::json>& records)
+{
+    nlohmann::json dictionary = nlohmann::json::object();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Player%03zu", i);
+        dictionary[name] = records[i];
+    }
+    return SaveFileText(InnerDocument(records.empty() ? nlohmann::json() : dictionary));
 }
 
 nlohmann::json CostumeRecord(const nlohmann::json& parameters, bool allowR15Mode, const nlohmann::json& thumbnail)

@@ -35,6 +35,8 @@ std::string ReadAll(const std::filesystem::path& path);
 std::string SaveFileText(const nlohmann::json& inner);
 // An inner document with the given slots and version.
 nlohmann::json InnerDocument(const nlohmann::json& dictionary, const nlohmann::json& version = 7);
+// The bytes a save writes for these records in list order (Player000, ...).
+std::string SavedFileText(const std::vector<nlohmann::json>& records);
 // A record as the game writes one.
 nlohmann::json CostumeRecord(const nlohmann::json& parameters, bool allowR15Mode = true,
                              const nlohmann::json& thumbnail = nullptr);

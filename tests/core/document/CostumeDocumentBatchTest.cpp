@@ -31,18 +31,6 @@ const json kX = CostumeRecord({{"characterKind", 3}, {"hat", "red"}});
 const json kY = CostumeRecord({{"characterKind", 2}, {"hat", "blue"}});
 const json kZ = CostumeRecord({{"characterKind", json::array()}});
 
-// The bytes a save writes for these records in list order.
-std::string SavedBytes(const std::vector<json>& records)
-{
-    json dictionary = json::object();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Player%03zu", i);
-        dictionary[name] = records[i];
-    }
-    return SaveFileText(InnerDocument(records.empty() ? json() : dictionary));
-}
-
 std::string Picture(int tail, const char* flag)
 {
     return PngWithChunksAtEnd({TextChunk("cPRp", R"({"characterKind":4,"tail":)" + std::to_string(tail) + "}"),
@@ -157,8 +145,8 @@ class BatchCaseTest : public BatchTest, public ::testing::WithParamInterface<Bat
 TEST_P(BatchCaseTest, IsOneStepDoneUndoneAndRedone)
 {
     const BatchCase& batch = GetParam();
-    const std::string before = SavedBytes(kFive);
-    const std::string after = SavedBytes(batch.records);
+    const std::string before = SavedFileText(kFive);
+    const std::string after = SavedFileText(batch.records);
 
     const DocumentOutcome done = batch.run(m_document, m_dir.Path());
     ASSERT_EQ(done.result, Result::Done) << done.why;
@@ -280,7 +268,7 @@ TEST_F(BatchTest, TheSlotLimitStopsABatchAndCountsWhatWasLeftOut)
     EXPECT_EQ(outcome.notAdded, 2u);
     records.push_back(Pictured(1, false));
     records.push_back(Pictured(2, true));
-    EXPECT_EQ(m_document.SavedText(), SavedBytes(records));
+    EXPECT_EQ(m_document.SavedText(), SavedFileText(records));
 
     outcome = m_document.AddPictures({At("three.png")});
     EXPECT_EQ(outcome.result, Result::SlotLimit);

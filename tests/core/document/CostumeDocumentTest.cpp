@@ -24,18 +24,6 @@ const json kC = CostumeRecord({{"characterKind", 1}, {"height", 7}});
 const json kX = CostumeRecord({{"characterKind", 3}, {"hat", "red"}});
 const json kY = CostumeRecord({{"characterKind", json::array()}});
 
-// The bytes a save writes for these records in list order.
-std::string SavedBytes(const std::vector<json>& records)
-{
-    json dictionary = json::object();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Player%03zu", i);
-        dictionary[name] = records[i];
-    }
-    return SaveFileText(InnerDocument(records.empty() ? json() : dictionary));
-}
-
 json WithHeight(json record, int height)
 {
     record["costumeParameter"]["height"] = height;
@@ -91,7 +79,7 @@ TEST_F(CostumeDocumentTest, OpenHoldsTheFileInItsOrderAndSavesTheSameBytes)
     EXPECT_EQ(m_document.Order(), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(m_document.ImportOrder(), (std::vector<std::string>{"x", "y"}));
     EXPECT_FALSE(m_document.HasChanges());
-    EXPECT_EQ(SaveAndRead(), SavedBytes({kA, kB, kC}));
+    EXPECT_EQ(SaveAndRead(), SavedFileText({kA, kB, kC}));
     EXPECT_TRUE(m_document.BackupMade());
 }
 
@@ -150,8 +138,8 @@ class OperationTest : public CostumeDocumentTest, public ::testing::WithParamInt
 TEST_P(OperationTest, DoneUndoneAndRedoneItSavesTheExpectedBytes)
 {
     const OperationCase& operation = GetParam();
-    const std::string before = SavedBytes({kA, kB, kC});
-    const std::string after = SavedBytes(operation.records);
+    const std::string before = SavedFileText({kA, kB, kC});
+    const std::string after = SavedFileText(operation.records);
 
     const DocumentOutcome done = operation.run(m_document, m_picture);
     ASSERT_EQ(done.result, Result::Done) << done.why;
@@ -274,7 +262,7 @@ TEST_F(CostumeDocumentTest, SaveAsksBeforeReplacingAFileAnotherProgramChanged)
 
     outcome = m_document.Save({true, outcome.seen});
     ASSERT_EQ(outcome.result, Result::Done) << outcome.why;
-    EXPECT_EQ(ReadAll(m_main), SavedBytes({kB, kC}));
+    EXPECT_EQ(ReadAll(m_main), SavedFileText({kB, kC}));
     // The safety copy holds the version the save replaced: the game's.
     EXPECT_EQ(ReadAll(m_dir.Path() / "costume.sav.bak"), game);
     EXPECT_FALSE(m_document.HasChanges());

@@ -48,14 +48,6 @@ std::string FileWithEscapedThumbnail()
     return json{{"keys", {"costume"}}, {"values", {inner}}}.dump();
 }
 
-std::string SavedBytes(const std::vector<json>& records)
-{
-    json dictionary = json::object();
-    for (std::size_t i = 0; i < records.size(); ++i)
-        dictionary[PlayerSlotName(i)] = records[i];
-    return SaveFileText(InnerDocument(dictionary));
-}
-
 std::filesystem::path Picture(TempDir& dir)
 {
     return dir.Write("p.png", PngWithChunksAtEnd({TextChunk("cPRp", R"({"characterKind":4})"),
@@ -158,7 +150,7 @@ TEST_P(ThumbnailSliceTest, ReadsAndSavesEachThumbnailAsWritten)
         EXPECT_EQ(*text, slice.thumbnails[row]) << "row " << row;
         EXPECT_EQ(IsThumbnailSlice(record->at("base64ThumbnailImage")), slice.sliced[row]) << "row " << row;
     }
-    EXPECT_EQ(document.SavedText(), SavedBytes(slice.saved));
+    EXPECT_EQ(document.SavedText(), SavedFileText(slice.saved));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThumbnailSliceTest, ::testing::ValuesIn(kCases),
