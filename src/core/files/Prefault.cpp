@@ -1,10 +1,14 @@
 #include "core/files/Prefault.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace {
@@ -45,4 +49,39 @@ void PrefaultBigBuffer(char* data, std::size_t size)
     AdviseWholePages(data, size, MADV_HUGEPAGE);
 #endif
     PrefaultForWriting(data, size);
+}
+
+void PrepareHeapForManyObjects()
+{
+#if defined(__linux__) && defined(__GLIBC__) && __GLIBC_PREREQ(2, 33) && defined(MADV_HUGEPAGE)
+    // The heap grows in steps of this much, and keeps this much free at its
+    // top when it shrinks. Untouched, it costs address space only.
+    constexpr std::size_t kHeadroom = std::size_t(64) << 20;
+    // glibc serves requests at or above this from mmap, not from the heap.
+    constexpr std::size_t kMmapThreshold = std::size_t(128) << 10;
+    static const std::uintptr_t heapStart = [] {
+        mallopt(M_TOP_PAD, static_cast<int>(kHeadroom));
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold));
+        return reinterpret_cast<std::uintptr_t>(sbrk(0));
+    }();
+    // Too little free at the top: one request just bigger than what is free
+    // makes the heap grow by the headroom at once. Requests that big would
+    // go to mmap, so the threshold is raised for that one request.
+    const std::size_t topFree = mallinfo2().keepcost;
+    if (topFree < kHeadroom / 4) {
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeadroom / 2));
+        // Through a volatile pointer: the compiler may drop a block that is
+        // freed unused.
+        void* volatile grown = std::malloc(topFree + 64);
+        std::free(grown);
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold));
+    }
+    // The advice belongs to the mapping: a part the heap grew by since the
+    // last call has none yet.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (heapStart + page - 1) / page * page;
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(sbrk(0)) / page * page;
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
 }
