@@ -64,6 +64,13 @@ public:
         return GetSelections(rows) > 0 ? rows[0] : wxNOT_FOUND;
     }
 
+    int GetSelections(wxArrayInt& rows) const override
+    {
+        if (NativeSelectedRows(this, rows))
+            return static_cast<int>(rows.size());
+        return wxListBox::GetSelections(rows);
+    }
+
     void SetSelection(int n) override
     {
         DoSetSelection(wxNOT_FOUND, true);
