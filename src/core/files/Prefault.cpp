@@ -57,24 +57,23 @@ void PrepareHeapForManyObjects()
     // The heap grows in steps of this much, and keeps this much free at its
     // top when it shrinks. Untouched, it costs address space only.
     constexpr std::size_t kHeadroom = std::size_t(64) << 20;
-    // glibc serves requests at or above this from mmap, not from the heap.
-    constexpr std::size_t kMmapThreshold = std::size_t(128) << 10;
     static const std::uintptr_t heapStart = [] {
         mallopt(M_TOP_PAD, static_cast<int>(kHeadroom));
-        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold));
+        // Setting the pad stops glibc from raising the size from which it
+        // serves requests by mmap as blocks that size are freed; this is the
+        // most it would raise it to. Up to there, blocks come from the heap
+        // and its huge pages, and are reused rather than mapped again.
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeadroom / 2));
         return reinterpret_cast<std::uintptr_t>(sbrk(0));
     }();
     // Too little free at the top: one request just bigger than what is free
-    // makes the heap grow by the headroom at once. Requests that big would
-    // go to mmap, so the threshold is raised for that one request.
+    // makes the heap grow by the headroom at once.
     const std::size_t topFree = mallinfo2().keepcost;
     if (topFree < kHeadroom / 4) {
-        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeadroom / 2));
         // Through a volatile pointer: the compiler may drop a block that is
         // freed unused.
         void* volatile grown = std::malloc(topFree + 64);
         std::free(grown);
-        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold));
     }
     // The advice belongs to the mapping: a part the heap grew by since the
     // last call has none yet.
