@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     const CommandLine line = ParseCommandLine(ProgramArguments(argc, argv));
     if (line.action != CommandLineAction::Run)
         return AnswerCommandLine(line, std::cout, std::cerr);
+    // The toolkit's start-up builds many small objects too.
     PrepareHeapForManyObjects();
     if (!line.file.empty()) {
         // Taken as bytes, not through the locale, so any folder name survives.

@@ -1,6 +1,7 @@
 #include "core/files/Prefault.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #if defined(__linux__)
@@ -54,24 +55,41 @@ void PrefaultBigBuffer(char* data, std::size_t size)
 void PrepareHeapForManyObjects()
 {
 #if defined(__linux__) && defined(__GLIBC__) && __GLIBC_PREREQ(2, 33) && defined(MADV_HUGEPAGE)
+    // Where the system counts address space against a limit
+    // (vm.overcommit_memory = 2), untouched headroom is not free: leave the
+    // heap as it is.
+    static const bool strictAccounting = [] {
+        FILE* setting = std::fopen("/proc/sys/vm/overcommit_memory", "r");
+        int mode = 0;
+        if (setting) {
+            if (std::fscanf(setting, "%d", &mode) != 1)
+                mode = 0;
+            std::fclose(setting);
+        }
+        return mode == 2;
+    }();
+    if (strictAccounting)
+        return;
     // The heap grows in steps of this much, and keeps this much free at its
-    // top when it shrinks. Untouched, it costs address space only.
-    constexpr std::size_t kHeadroom = std::size_t(64) << 20;
+    // top when it shrinks: room for the tree of a file several times the
+    // game's slot limit. Untouched, it costs address space only.
+    constexpr std::size_t kHeadroom = std::size_t(256) << 20;
+    // The most glibc would raise, by itself, the size from which it serves
+    // requests by mmap; setting the pad stops it from raising it at all.
+    // Up to there, blocks come from the heap and its huge pages, and are
+    // reused rather than mapped again.
+    constexpr std::size_t kMmapThreshold = std::size_t(32) << 20;
     static const std::uintptr_t heapStart = [] {
         mallopt(M_TOP_PAD, static_cast<int>(kHeadroom));
-        // Setting the pad stops glibc from raising the size from which it
-        // serves requests by mmap as blocks that size are freed; this is the
-        // most it would raise it to. Up to there, blocks come from the heap
-        // and its huge pages, and are reused rather than mapped again.
-        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeadroom / 2));
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold));
         return reinterpret_cast<std::uintptr_t>(sbrk(0));
     }();
-    // Too little free at the top: one request just bigger than what is free
-    // makes the heap grow by the headroom at once.
+    // Little free at the top: one request just bigger than what is free
+    // makes the heap grow by the headroom at once. It touches only the page
+    // where the next objects go anyway. Through a volatile pointer: the
+    // compiler may drop a block that is freed unused.
     const std::size_t topFree = mallinfo2().keepcost;
-    if (topFree < kHeadroom / 4) {
-        // Through a volatile pointer: the compiler may drop a block that is
-        // freed unused.
+    if (topFree + 64 < kMmapThreshold) {
         void* volatile grown = std::malloc(topFree + 64);
         std::free(grown);
     }

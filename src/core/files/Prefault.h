@@ -17,8 +17,8 @@ void PrefaultForWriting(char* data, std::size_t size);
 void PrefaultBigBuffer(char* data, std::size_t size);
 
 // Before building many small objects at once (a loaded file's tree): makes
-// sure the heap has tens of MiB free at its top and asks for huge pages over
-// it, so that the objects fill pages faulted in 2 MiB at a time instead of
-// 4 KiB. Later growth of the heap keeps the same headroom. Only a hint;
-// ignored where the system or its allocator cannot do it.
+// sure the heap has room at its top (hundreds of MiB of address space) and
+// asks for huge pages over it, so that the objects fill pages faulted in
+// 2 MiB at a time instead of 4 KiB. Only a hint; ignored where the system or
+// its allocator cannot do it.
 void PrepareHeapForManyObjects();
