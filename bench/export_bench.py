@@ -39,7 +39,7 @@ def main():
     parser.add_argument("--tool", action="append", default=[])
     args = parser.parse_args()
 
-    tools = [("costume-tool", os.path.join(args.build, "src/cli/costume-tool"))]
+    tools = [("costume-tool", os.path.join(args.build, "costume-tool"))]
     tools += [("tool %d (%s)" % (i + 2, path), path) for i, path in enumerate(args.tool)]
     work = tempfile.mkdtemp(prefix="export-bench-")
     try:
