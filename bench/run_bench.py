@@ -125,6 +125,10 @@ def print_core(results, paths):
                     pm = median(python, step + "_peak_kib") / 1024
                     pmem = f"{pm:.0f} ({pm / size:.2f})"
             print(f"| {name} | {size:.1f} | {step} | {a:.1f} | {cpu} | {b:.1f} | {pcpu} | {a / b:.2f} | {mem} | {pmem} |")
+    print("\nThe second and third load include giving back the document before; without that, medians in ms:")
+    for name, (ours, _) in results.items():
+        print(f"- {name}: load {median(ours, 'load_ms'):.1f}, load2 {median(ours, 'load2_built_ms'):.1f}, "
+              f"load3 {median(ours, 'load3_built_ms'):.1f}")
     thp_line(results)
 
 
