@@ -113,6 +113,10 @@ public:
         return wxListBox::SetFont(font);
     }
 
+    // What the column is given: the width of the widest label; beyond the
+    // slot limit, of the widest of the labels with the most characters.
+    wxCoord LabelColumnWidth() const { return Widest(); }
+
     // Gives the column the width of the widest label now rather than once
     // the entries' changes are done.
     void FitColumn()

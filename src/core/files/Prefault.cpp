@@ -8,8 +8,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
-#if defined(__linux__) && defined(__GLIBC__)
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+#if __GLIBC_PREREQ(2, 33)
 #include <malloc.h>
+// glibc's heap, with mallinfo2 to ask how much is free at its top.
+#define COSTUME_HEAP_HUGE_PAGES 1
+#endif
 #endif
 
 namespace {
@@ -54,7 +58,7 @@ void PrefaultBigBuffer(char* data, std::size_t size)
 
 void PrepareHeapForManyObjects()
 {
-#if defined(__linux__) && defined(__GLIBC__) && __GLIBC_PREREQ(2, 33) && defined(MADV_HUGEPAGE)
+#if defined(COSTUME_HEAP_HUGE_PAGES)
     // Where the system counts address space against a limit
     // (vm.overcommit_memory = 2), untouched headroom is not free: leave the
     // heap as it is.
