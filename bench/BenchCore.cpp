@@ -162,6 +162,7 @@ int main(int argc, char** argv)
     // A second and a third File > Open of the same file: each new document is
     // built while the one before is still held, then replaces it.
     Timing again[2];
+    Timing built[2];
     long againPeak[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         base = ResetPeak();
@@ -171,6 +172,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "refused the second time\n");
             return 1;
         }
+        // Before and after the one before is given back.
+        built[i] = watch.Read();
         current = std::move(next);
         again[i] = watch.Read();
         againPeak[i] = StatusKiB("VmHWM") - base;
@@ -233,11 +236,12 @@ int main(int argc, char** argv)
                 "\"read_ms\":%.2f,\"load_ms\":%.2f,\"load_cpu_ms\":%.2f,\"load_peak_kib\":%ld,"
                 "\"load2_ms\":%.2f,\"load2_cpu_ms\":%.2f,\"load2_peak_kib\":%ld,"
                 "\"load3_ms\":%.2f,\"load3_cpu_ms\":%.2f,\"load3_peak_kib\":%ld,"
+                "\"load2_built_ms\":%.2f,\"load3_built_ms\":%.2f,"
                 "\"save_ms\":%.2f,\"save_cpu_ms\":%.2f,\"save_peak_kib\":%ld,"
                 "\"saved_bytes\":%zu,\"show_ms\":%.3f,\"export_ms\":%.3f,\"import_ms\":%.3f,\"tree_bytes\":%zu,\"thumb\":\"%ux%u\"}\n",
                 listed.size(), hugePageMode.c_str(), bufferHuge, documentHuge, readMs, load.wallMs, load.cpuMs,
                 loadPeak, again[0].wallMs, again[0].cpuMs, againPeak[0], again[1].wallMs, again[1].cpuMs,
-                againPeak[1], save.wallMs, save.cpuMs, savePeak, savedBytes, showMs, exportMs, importMs, tree.size(),
+                againPeak[1], built[0].wallMs, built[1].wallMs, save.wallMs, save.cpuMs, savePeak, savedBytes, showMs, exportMs, importMs, tree.size(),
                 width, height);
     return 0;
 }

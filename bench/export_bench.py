@@ -21,6 +21,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
 
 
+COMPARE = """
+import os, sys
+from PIL import Image
+ours, theirs = sys.argv[1], sys.argv[2]
+names = sorted(os.listdir(theirs))
+same = sorted(os.listdir(ours)) == names
+alike = sum(Image.open(os.path.join(ours, n)).convert("RGBA").tobytes() ==
+            Image.open(os.path.join(theirs, n)).convert("RGBA").tobytes() for n in names if same)
+print("pictures: same file names %s; pixel-identical %d of %d" % ("yes" if same else "NO", alike, len(names)))
+"""
+
+
 def timed(cmd):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
@@ -39,7 +51,7 @@ def main():
     parser.add_argument("--tool", action="append", default=[])
     args = parser.parse_args()
 
-    tools = [("costume-tool", os.path.join(args.build, "src/cli/costume-tool"))]
+    tools = [("costume-tool", os.path.join(args.build, "costume-tool"))]
     tools += [("tool %d (%s)" % (i + 2, path), path) for i, path in enumerate(args.tool)]
     work = tempfile.mkdtemp(prefix="export-bench-")
     try:
@@ -64,6 +76,13 @@ def main():
             wall = statistics.median(r[0] for r in results[name])
             cpu = statistics.median(r[1] for r in results[name])
             print("%-40s %9.3f %9.2f %9.3f %9.2f" % (name[:40], wall, wall / ref_wall, cpu, cpu / ref_cpu))
+        # The pictures themselves: costume-tool's against Pillow's, by file
+        # name and by decoded pixels.
+        ours, theirs = os.path.join(work, "ours"), os.path.join(work, "pillow")
+        subprocess.run(jobs[0][1](ours), check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(jobs[-1][1](theirs), check=True, stdout=subprocess.DEVNULL)
+        print(subprocess.run([PYTHON, "-c", COMPARE, ours, theirs], check=True, capture_output=True,
+                             text=True).stdout.strip())
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -3,6 +3,13 @@ core and Python's json on each file in the same run (medians of several runs,
 alternating), and the real editor's start-up under Xvfb against a tiny file.
 
     python3 bench/run_bench.py BUILD_DIR [--runs N] [--files DIR] [--no-gui] [--no-core] [--only NAME]
+                               [--warm-memory]
+
+--warm-memory backs and gives back 600 MiB of memory just before each
+measured process, the editor's and Python's alike. On a virtual machine that
+hands free memory back to its host, new memory costs the host's work too, by
+an amount that depends on what ran lately (costume_bench_fresh_memory shows
+it); warmed, each program is measured by its own work.
 """
 import argparse
 import json
@@ -29,7 +36,16 @@ FILES = [
 ]
 
 
+WARM = []
+
+
+def warm_memory():
+    if WARM:
+        subprocess.run(WARM, check=True, stdout=subprocess.DEVNULL)
+
+
 def run_json(cmd):
+    warm_memory()
     out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
     return json.loads(out.strip().splitlines()[-1])
 
@@ -109,6 +125,10 @@ def print_core(results, paths):
                     pm = median(python, step + "_peak_kib") / 1024
                     pmem = f"{pm:.0f} ({pm / size:.2f})"
             print(f"| {name} | {size:.1f} | {step} | {a:.1f} | {cpu} | {b:.1f} | {pcpu} | {a / b:.2f} | {mem} | {pmem} |")
+    print("\nThe second and third load include giving back the document before; without that, medians in ms:")
+    for name, (ours, _) in results.items():
+        print(f"- {name}: load {median(ours, 'load_ms'):.1f}, load2 {median(ours, 'load2_built_ms'):.1f}, "
+              f"load3 {median(ours, 'load3_built_ms'):.1f}")
     thp_line(results)
 
 
@@ -146,6 +166,7 @@ def start_once(editor, display, save_file):
         os.symlink(os.path.abspath(save_file), os.path.join(folder, "costume.sav"))
         env = dict(os.environ, DISPLAY=display, USERPROFILE=profile, NO_AT_BRIDGE="1",
                    XDG_CONFIG_HOME=profile)
+        warm_memory()
         start = time.perf_counter()
         proc = subprocess.Popen([editor], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
@@ -228,8 +249,12 @@ def main():
     parser.add_argument("--no-gui", action="store_true")
     parser.add_argument("--no-core", action="store_true")
     parser.add_argument("--only", action="append")
+    parser.add_argument("--warm-memory", action="store_true")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    if args.warm_memory:
+        WARM[:] = [os.path.join(build, "bench", "costume_bench_fresh_memory"), "300"]
+        print("Memory warmed before each measured process (--warm-memory).")
     folder = args.files or os.path.join(build, "bench-files")
     paths = make_files(build, folder, args.only)
     if not args.no_core:

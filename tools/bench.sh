@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCOSTUME_BUILD_BENCH=ON
 cmake --build "$root/build" -j "$(nproc)" --target costume-editor costume_bench_generate costume_bench_core \
-    interactive_bench costume_bench_history gallery_bench costume-tool costume_bench_batch
+    interactive_bench costume_bench_history gallery_bench costume-tool costume_bench_batch costume_bench_fresh_memory
 python3 "$root/bench/run_bench.py" "$root/build" "$@"
 
 # The undo history's memory after 100 Overwrites on the 999-slot file.

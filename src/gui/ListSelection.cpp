@@ -35,6 +35,28 @@ std::vector<std::size_t> SelectedListRows(const wxListBox* list)
     return std::vector<std::size_t>(rows.begin(), rows.end());
 }
 
+bool NativeSelectedRows(const wxListBox* list, wxArrayInt& rows)
+{
+#ifdef __WXGTK__
+    if (!list->m_treeview)
+        return false;
+    rows.clear();
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(list->m_treeview);
+    GList* paths = gtk_tree_selection_get_selected_rows(selection, nullptr);
+    for (GList* path = paths; path; path = path->next) {
+        auto* treePath = static_cast<GtkTreePath*>(path->data);
+        if (gtk_tree_path_get_depth(treePath) == 1)
+            rows.push_back(gtk_tree_path_get_indices(treePath)[0]);
+    }
+    g_list_free_full(paths, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
+    return true;
+#else
+    (void)list;
+    (void)rows;
+    return false;
+#endif
+}
+
 int ListCursorRow(const wxListBox* list)
 {
 #ifdef __WXGTK__

@@ -64,6 +64,13 @@ public:
         return GetSelections(rows) > 0 ? rows[0] : wxNOT_FOUND;
     }
 
+    int GetSelections(wxArrayInt& rows) const override
+    {
+        if (NativeSelectedRows(this, rows))
+            return static_cast<int>(rows.size());
+        return wxListBox::GetSelections(rows);
+    }
+
     void SetSelection(int n) override
     {
         DoSetSelection(wxNOT_FOUND, true);
@@ -105,6 +112,10 @@ public:
         Changed();
         return wxListBox::SetFont(font);
     }
+
+    // What the column is given: the width of the widest label; beyond the
+    // slot limit, of the widest of the labels with the most characters.
+    wxCoord LabelColumnWidth() const { return Widest(); }
 
     // Gives the column the width of the widest label now rather than once
     // the entries' changes are done.

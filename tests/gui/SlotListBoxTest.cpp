@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <wx/arrstr.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 
@@ -104,5 +105,37 @@ TEST(SlotListBox, KeepsItsSizeOnlyWhileNothingChanges)
         EXPECT_NE(ours, previous) << step.what << " changed nothing to measure";
         previous = ours;
     }
+    frame->Destroy();
+}
+
+// Beyond the slot limit the column is as wide as the longest label, whether
+// the list was filled at once (a file opened) or bit by bit, and it follows a
+// removal of that label.
+TEST(SlotListBox, ColumnFitsTheLongestLabelBeyondTheSlotLimit)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "lists");
+    SlotListBox* atOnce = new SlotListBox(frame, wxID_ANY);
+    SlotListBox* inParts = new SlotListBox(frame, wxID_ANY);
+    const wxString longest(wxUniChar('W'), 60);
+    const std::size_t rows = kSlotLimit + 200;
+    const std::size_t longRow = 700;
+    wxArrayString labels;
+    for (std::size_t i = 0; i < rows; ++i)
+        labels.Add(i == longRow ? longest : wxString::Format("Player%03zu", i % 1000));
+    atOnce->Append(labels);
+    inParts->Append(wxArrayString(labels.begin(), labels.begin() + 500));
+    inParts->Append(wxArrayString(labels.begin() + 500, labels.end()));
+
+    const auto widthOf = [&](const wxString& text) {
+        wxClientDC dc(atOnce);
+        dc.SetFont(atOnce->GetFont());
+        return dc.GetTextExtent(text).x;
+    };
+    EXPECT_EQ(atOnce->LabelColumnWidth(), widthOf(longest));
+    EXPECT_EQ(inParts->LabelColumnWidth(), widthOf(longest));
+
+    atOnce->Delete(static_cast<unsigned>(longRow));
+    EXPECT_LT(atOnce->LabelColumnWidth(), widthOf(longest));
+    EXPECT_GE(atOnce->LabelColumnWidth(), widthOf("Player000"));
     frame->Destroy();
 }

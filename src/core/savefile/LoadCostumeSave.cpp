@@ -1,5 +1,7 @@
 #include "core/savefile/LoadCostumeSave.h"
 
+#include "core/files/Prefault.h"
+
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -37,6 +39,7 @@ std::optional<LoadedCostumeSave> LoadCostumeSaveText(std::string&& text, LoadPro
     problem = LoadProblem();
     problem.step = LoadProblem::Step::Parse;
     try {
+        PrepareHeapForManyObjects();
         LoadedCostumeSave save;
         nlohmann::json outer;
         try {
