@@ -123,6 +123,8 @@ void SlotCommands::StepThroughHistory(bool redo)
             // Slots that came back or in together are selected together.
             if (inserted.size() > 1)
                 SelectRows(inserted, outcome.row);
+            else if (outcome.rows.size() > 1)
+                SelectRows(outcome.rows, outcome.row);
             else
                 m_parts.slots->Select(outcome.row);
             m_show.ShowMain();

@@ -145,10 +145,18 @@ TEST_F(ManySlotsTest, AddFromPicturesThenRemoveUndoAndMoveSeveral)
     EXPECT_EQ(Selected(), (Rows{0, 1}));
     EXPECT_EQ(ui.ShownSlotKey(), "c");
 
-    // Each was one step: two undos take back the move and the add.
+    // Each was one step: two undos take back the move and the add. The
+    // block is selected where it goes, back and forth.
     Key('Z', wxMOD_CONTROL);
     Settle([&] { return Keys().front() == "a"; });
     EXPECT_EQ(Keys(), (Names{"a", "b", "c", "NewSlot001", "NewSlot002"}));
+    EXPECT_EQ(Selected(), (Rows{1, 2}));
+    Key('Y', wxMOD_CONTROL);
+    Settle([&] { return Keys().front() == "b"; });
+    EXPECT_EQ(Selected(), (Rows{0, 1}));
+    Key('Z', wxMOD_CONTROL);
+    Settle([&] { return Keys().front() == "a"; });
+    EXPECT_EQ(Selected(), (Rows{1, 2}));
     Key('Z', wxMOD_CONTROL);
     Settle([&] { return Keys().size() == 3; });
     EXPECT_EQ(Keys(), (Names{"a", "b", "c"}));

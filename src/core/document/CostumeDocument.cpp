@@ -350,9 +350,13 @@ DocumentOutcome CostumeDocument::Step(bool redo)
     const EditStep* step = redo ? m_history.StepToRedo() : m_history.StepToUndo();
     if (!step)
         return Outcome(DocumentOutcome::Result::Nothing);
-    return RunStep(step->Name(), [&](MainDocument& document) {
+    std::vector<std::size_t> moved = step->MovedRows(redo);
+    DocumentOutcome outcome = RunStep(step->Name(), [&](MainDocument& document) {
         return redo ? m_history.Redo(document) : m_history.Undo(document);
     });
+    if (outcome.Done())
+        outcome.rows = std::move(moved);
+    return outcome;
 }
 
 DocumentOutcome CostumeDocument::Undo()

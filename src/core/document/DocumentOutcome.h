@@ -53,7 +53,7 @@ struct DocumentOutcome
 
     // The operations on several slots:
     // the main rows their slots stand at afterwards (the new slots, the moved
-    // ones), ascending;
+    // ones, also when a move of several is undone or redone), ascending;
     std::vector<std::size_t> rows;
     // the pictures Add from Pictures refused, in the order given (the others
     // were added);

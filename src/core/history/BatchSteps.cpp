@@ -53,9 +53,22 @@ public:
         return ClampedRow(document.order, m_rowAfterRevert);
     }
 
+    std::vector<std::size_t> MovedRows(bool applied) const override
+    {
+        return applied ? m_movedAfterApply : m_movedAfterRevert;
+    }
+
+    // The rows a group that moves slots leaves them at, each way.
+    void SetMovedRows(std::vector<std::size_t> afterApply, std::vector<std::size_t> afterRevert)
+    {
+        m_movedAfterApply = std::move(afterApply);
+        m_movedAfterRevert = std::move(afterRevert);
+    }
+
     std::size_t Bytes() const override
     {
-        std::size_t bytes = sizeof *this + m_steps.capacity() * sizeof m_steps.front();
+        std::size_t bytes = sizeof *this + m_steps.capacity() * sizeof m_steps.front() +
+                            (m_movedAfterApply.capacity() + m_movedAfterRevert.capacity()) * sizeof(std::size_t);
         for (const auto& step : m_steps)
             bytes += step->Bytes();
         return bytes;
@@ -66,6 +79,8 @@ private:
     std::vector<std::unique_ptr<EditStep>> m_steps;
     std::size_t m_rowAfterApply;
     std::size_t m_rowAfterRevert;
+    std::vector<std::size_t> m_movedAfterApply;
+    std::vector<std::size_t> m_movedAfterRevert;
 };
 
 } // namespace
@@ -93,6 +108,12 @@ std::unique_ptr<EditStep> MakeMoveRowsStep(const std::vector<std::size_t>& rows,
             swaps.push_back(MakeMoveSlotStep(*row, *row + 1));
     }
     const std::size_t first = rows.front();
-    return MakeStepGroup(step < 0 ? kMoveSlotsUpStep : kMoveSlotsDownStep, std::move(swaps),
-                         step < 0 ? first - 1 : first + 1, first);
+    auto group = std::make_unique<StepGroup>(step < 0 ? kMoveSlotsUpStep : kMoveSlotsDownStep, std::move(swaps),
+                                             step < 0 ? first - 1 : first + 1, first);
+    // Every entry moves one place; the neighbours they pass fill the gaps.
+    std::vector<std::size_t> moved = rows;
+    for (std::size_t& row : moved)
+        row = step < 0 ? row - 1 : row + 1;
+    group->SetMovedRows(std::move(moved), rows);
+    return group;
 }

@@ -30,5 +30,6 @@ std::unique_ptr<EditStep> MakeStepGroup(const char* name, std::vector<std::uniqu
 // or down (+1), each past the entry beside it that is not among them: a run
 // of neighbours moves as one block, the gaps between runs stay. The rows must
 // leave room: the first above row 0 for up, the last below the end for down.
-// Selects the new row of the first entry; undone, its old row.
+// Selects the new row of the first entry; undone, its old row. Names the
+// rows of all of them, each way (MovedRows).
 std::unique_ptr<EditStep> MakeMoveRowsStep(const std::vector<std::size_t>& rows, int step);

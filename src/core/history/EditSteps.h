@@ -69,6 +69,14 @@ public:
     // The single value the step replaces, as member keys from the record
     // down, so that a view can show it again; null for any other change.
     virtual const std::vector<std::string>* ChangedValuePath() const { return nullptr; }
+    // For a step that moves several slots: the rows they stand at after
+    // Apply (`applied`) or Revert, ascending, so that a view can select them
+    // all again; empty for any other step.
+    virtual std::vector<std::size_t> MovedRows(bool applied) const
+    {
+        (void)applied;
+        return {};
+    }
 };
 
 // A new slot: `record` under the new name `key` at list position `position`;

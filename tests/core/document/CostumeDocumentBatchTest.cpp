@@ -158,15 +158,26 @@ TEST_P(BatchCaseTest, IsOneStepDoneUndoneAndRedone)
     EXPECT_EQ(m_document.ImportOrder(), batch.importOrder);
     EXPECT_EQ(m_document.History().StepCount(), 1u);
 
+    // A move of several names its slots' rows each way, for the window to
+    // select them all; the other batches name none on Undo and Redo.
+    const std::string step = batch.step;
+    std::vector<std::size_t> rowsBefore;
+    if (step == kMoveSlotsUpStep || step == kMoveSlotsDownStep) {
+        for (std::size_t row : batch.rows)
+            rowsBefore.push_back(step == kMoveSlotsUpStep ? row + 1 : row - 1);
+    }
     const DocumentOutcome undone = m_document.Undo();
     ASSERT_EQ(undone.result, Result::Done) << undone.why;
     EXPECT_EQ(undone.step, batch.step);
+    EXPECT_EQ(undone.rows, rowsBefore);
     EXPECT_EQ(m_document.SavedText(), before);
     EXPECT_EQ(m_document.ImportOrder(), kXyz);
     EXPECT_EQ(m_document.SlotNameCounter(), 0u);
     EXPECT_FALSE(m_document.HasChanges());
 
-    ASSERT_EQ(m_document.Redo().result, Result::Done);
+    const DocumentOutcome redone = m_document.Redo();
+    ASSERT_EQ(redone.result, Result::Done);
+    EXPECT_EQ(redone.rows, rowsBefore.empty() ? rowsBefore : batch.rows);
     EXPECT_EQ(m_document.SavedText(), after);
     EXPECT_EQ(m_document.ImportOrder(), batch.importOrder);
 }
