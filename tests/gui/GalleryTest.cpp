@@ -78,12 +78,6 @@ protected:
         else
             simulator.MouseClick();
     }
-    void Key(int key, int modifiers = wxMOD_NONE)
-    {
-        wxUIActionSimulator simulator;
-        simulator.KeyDown(key, modifiers);
-        simulator.KeyUp(key, modifiers);
-    }
 };
 
 TEST_F(GalleryTest, ClicksAndKeysSelectAndShowTheSlotAndTheMarkFollowsTheList)

@@ -143,6 +143,20 @@ bool MainFrameTestAccess::Drop(DropPlace place, const std::vector<wxString>& fil
     return accepted;
 }
 
+void FrameTest::Key(int key, int modifiers)
+{
+    wxUIActionSimulator simulator;
+    simulator.KeyDown(key, modifiers);
+    simulator.KeyUp(key, modifiers);
+}
+
+void FrameTest::Settle(const std::function<bool()>& done)
+{
+    for (int waited = 0; waited < 3000 && !done(); waited += 50)
+        PumpEvents(50);
+    PumpEvents(150);
+}
+
 void PumpEvents(int milliseconds)
 {
     // GTK delivers map, size and draw events only through a running loop.

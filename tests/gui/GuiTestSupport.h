@@ -187,6 +187,11 @@ protected:
     // Builds the window the way the program does (the start-up load included).
     MainFrame* MakeFrame();
     MainFrameTestAccess Access() const { return {*m_frame}; }
+    // A key pressed and released through the X server.
+    void Key(int key, int modifiers = wxMOD_NONE);
+    // The keys travel through the X server: waits (bounded) until the window
+    // shows what is expected, then a little more so a late change shows too.
+    void Settle(const std::function<bool()>& done);
 
     TempDir m_dir;
     MainFrame* m_frame = nullptr;

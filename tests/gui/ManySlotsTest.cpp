@@ -52,20 +52,6 @@ protected:
             << error;
         return wxString::FromUTF8(m_dir.Write(name, picture).u8string());
     }
-    void Key(int key, int modifiers = wxMOD_NONE)
-    {
-        wxUIActionSimulator sim;
-        sim.KeyDown(key, modifiers);
-        sim.KeyUp(key, modifiers);
-    }
-    // The keys travel through the X server: wait (bounded) until the window
-    // shows what is expected, then a little more so a late change shows too.
-    void Settle(const std::function<bool()>& done)
-    {
-        for (int waited = 0; waited < 3000 && !done(); waited += 50)
-            PumpEvents(50);
-        PumpEvents(150);
-    }
     std::vector<std::string> Keys() const { return Access().SlotKeys(); }
     std::vector<std::size_t> Selected() const { return SelectedListRows(Access().SlotList()); }
 

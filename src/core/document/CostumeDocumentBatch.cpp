@@ -127,10 +127,6 @@ DocumentOutcome CostumeDocument::MoveRows(const std::vector<std::size_t>& rows, 
     if (step == 0 || !SortedRows(rows, count, from) || (step < 0 && from.front() == 0) ||
         (step > 0 && from.back() + 1 >= count))
         return Outcome(DocumentOutcome::Result::Nothing);
-    std::vector<std::size_t> to = from;
-    for (std::size_t& row : to)
-        row = step < 0 ? row - 1 : row + 1;
-
     DocumentOutcome outcome;
     if (from.size() == 1) {
         outcome = Move(from.front(), step);
@@ -144,7 +140,7 @@ DocumentOutcome CostumeDocument::MoveRows(const std::vector<std::size_t>& rows, 
         outcome = DoStep(std::move(moves));
     }
     if (outcome.Done())
-        outcome.rows = std::move(to);
+        outcome.rows = RowsAfterMove(from, step);
     return outcome;
 }
 

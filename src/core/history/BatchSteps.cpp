@@ -110,10 +110,13 @@ std::unique_ptr<EditStep> MakeMoveRowsStep(const std::vector<std::size_t>& rows,
     const std::size_t first = rows.front();
     auto group = std::make_unique<StepGroup>(step < 0 ? kMoveSlotsUpStep : kMoveSlotsDownStep, std::move(swaps),
                                              step < 0 ? first - 1 : first + 1, first);
-    // Every entry moves one place; the neighbours they pass fill the gaps.
-    std::vector<std::size_t> moved = rows;
-    for (std::size_t& row : moved)
-        row = step < 0 ? row - 1 : row + 1;
-    group->SetMovedRows(std::move(moved), rows);
+    group->SetMovedRows(RowsAfterMove(rows, step), rows);
     return group;
+}
+
+std::vector<std::size_t> RowsAfterMove(std::vector<std::size_t> rows, int step)
+{
+    for (std::size_t& row : rows)
+        row = step < 0 ? row - 1 : row + 1;
+    return rows;
 }

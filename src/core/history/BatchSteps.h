@@ -33,3 +33,7 @@ std::unique_ptr<EditStep> MakeStepGroup(const char* name, std::vector<std::uniqu
 // Selects the new row of the first entry; undone, its old row. Names the
 // rows of all of them, each way (MovedRows).
 std::unique_ptr<EditStep> MakeMoveRowsStep(const std::vector<std::size_t>& rows, int step);
+
+// Where the entries at `rows` (ascending) stand after moving one place up
+// (`step` -1) or down (+1): each moves by one, the neighbours fill the gaps.
+std::vector<std::size_t> RowsAfterMove(std::vector<std::size_t> rows, int step);

@@ -1,12 +1,11 @@
 #include "core/savefile/LoadCostumeSave.h"
 
-#include "core/files/Prefault.h"
-
 #include <chrono>
 #include <exception>
 #include <utility>
 
 #include "core/files/FileBytes.h"
+#include "core/files/Prefault.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
 
