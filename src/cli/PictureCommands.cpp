@@ -302,7 +302,7 @@ int RunImport(const CommandContext& context)
     try {
         CostumePictureTexts texts;
         if (!ReadCostumePicture(png, texts, why)) {
-            context.Error(Shown(picturePath.u8string()) + ": " + why);
+            context.Error(Shown(picturePath.u8string()) + ": " + CutForDisplay(why));
             return kExitFailed;
         }
         ApplyCostumePicture(changed, std::move(texts));

@@ -31,10 +31,12 @@ const json kX = CostumeRecord({{"characterKind", 3}, {"hat", "red"}});
 const json kY = CostumeRecord({{"characterKind", 2}, {"hat", "blue"}});
 const json kZ = CostumeRecord({{"characterKind", json::array()}});
 
+const std::string kThumbnail = ShownThumbnailBase64();
+
 std::string Picture(int tail, const char* flag)
 {
     return PngWithChunksAtEnd({TextChunk("cPRp", R"({"characterKind":4,"tail":)" + std::to_string(tail) + "}"),
-                               TextChunk("rJHo", flag), TextChunk("tMNl", "AAAA")});
+                               TextChunk("rJHo", flag), TextChunk("tMNl", kThumbnail)});
 }
 
 // What a picture from Picture() makes of a new slot, as Overwrite puts it in.
@@ -42,7 +44,7 @@ json Pictured(int tail, bool allowR15Mode)
 {
     return {{"allowR15Mode", allowR15Mode},
             {"costumeParameter", {{"characterKind", 4}, {"tail", tail}}},
-            {"base64ThumbnailImage", "AAAA"}};
+            {"base64ThumbnailImage", kThumbnail}};
 }
 
 json Normalised(json record)
@@ -65,7 +67,7 @@ protected:
         m_dir.Write("broken.png", "not a png");
         // Read whole and checked, then refused by its parameters' text.
         m_dir.Write("bad-json.png", PngWithChunksAtEnd({TextChunk("cPRp", "{oops"), TextChunk("rJHo", "1"),
-                                                        TextChunk("tMNl", "AAAA")}));
+                                                        TextChunk("tMNl", kThumbnail)}));
         ASSERT_EQ(m_document.Open(m_main).result, Result::Done);
         ASSERT_EQ(m_document.OpenImport(m_dir.Path() / "import.sav").result, Result::Done);
         m_document.Listen([this](const DocumentChange& change) { m_changes.push_back(change.kind); });
