@@ -92,3 +92,18 @@ TEST(WindowsTool, ExportAllNeverWritesThroughALinkPlantedInItsFolder)
     EXPECT_EQ(run.status, 0u) << run.err;
     EXPECT_EQ(ReadAll(elsewhere), "not yours");
 }
+
+TEST(WindowsTool, AFileHeldByAnotherProgramIsRefusedWithTheReason)
+{
+    TempDir dir;
+    const fs::path save = SaveWithOneSlot(dir, "held0.sav");
+    // The game holds it without sharing anything.
+    FileHolder game(save.wstring(), 0);
+    ASSERT_TRUE(game.Holding());
+    for (const char* command : {"list", "check"}) {
+        const ProcessRun run = Tool({command, save.u8string()});
+        EXPECT_EQ(run.status, 1u) << command;
+        EXPECT_EQ(run.err, "costume-tool: cannot read " + save.u8string() + ": The file is in use by another program\n")
+            << command;
+    }
+}
