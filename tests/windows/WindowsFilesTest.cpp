@@ -382,9 +382,11 @@ TEST(WindowsFiles, AReplaceThatFailsOnceTheOldFileLeftItsNameNeverLosesTheNewCon
             const std::string keptAs = "the new content is kept as " + (dir.Path() / c.keptAs).u8string();
             EXPECT_NE(result.error.find(keptAs), std::string::npos) << c.what << ": " << result.error;
         }
-        if (c.code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        if (c.code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
             EXPECT_EQ(RawBytes(dir.Path() / "~rf1.tmp"), "old") << c.what;
-        if (c.newNameTaken)
+        }
+        if (c.newNameTaken) {
             EXPECT_EQ(RawBytes(dir.Path() / "costume.sav.new"), "an earlier one") << c.what;
+        }
     }
 }
