@@ -329,7 +329,13 @@ std::string MakeCostumeCode(const std::vector<json>& records, bool withPicture)
             copy.erase(kThumbnailMember);
         list.push_back(std::move(copy));
     }
-    const std::string packed = Deflate(list.dump());
+    const std::string text = list.dump();
+    // A code no reader would take is not made.
+    if (text.size() > kMaxCostumeCodeRecordBytes)
+        throw std::runtime_error("The costumes are too large for one costume code (more than " +
+                                 std::to_string(kMaxCostumeCodeRecordBytes / (1024 * 1024)) +
+                                 " MB): choose fewer slots, or copy the code without pictures.");
+    const std::string packed = Deflate(text);
 
     std::string body(1, static_cast<char>(withPicture ? 0 : kWithoutPictures));
     for (std::uint64_t length = packed.size();; length >>= 7) {

@@ -36,7 +36,8 @@ inline constexpr std::size_t kMaxCostumeCodeRecordBytes = 64u * 1024 * 1024;
 
 // The code for the records named `keys` of `data`, in that order. Without the
 // picture, each record goes without its base64ThumbnailImage member. Throws
-// for a key `data` does not hold, or a record the JSON library cannot write.
+// for a key `data` does not hold, a record the JSON library cannot write, or
+// records past the bound a reader keeps (kMaxCostumeCodeRecordBytes).
 std::string MakeCostumeCode(const CostumeSaveData& data, const std::vector<std::string>& keys, bool withPicture);
 
 // The same for records that stand on their own (no thumbnail markers).
