@@ -265,7 +265,7 @@ TEST(CostumeTool, CommandLine)
         {{"import", "-", "slot", "in.png"}, kExitUsage, "", "costume-tool: import: FILE must name the save file"},
         {{"list", "--", "--help"}, kExitFailed, "", "costume-tool: cannot read --help"},
         {{"export-all", "--help"}, kExitOk, "Usage: costume-tool export-all [--force] [--skip-broken] FILE DIR", ""},
-        {{"export", "f", "slot"}, kExitUsage, "", "costume-tool: export: expected [--force] FILE SLOT OUT.png"},
+        {{"export", "f", "slot"}, kExitUsage, "", "costume-tool: export: expected [--force] [--picture IMAGE] FILE SLOT OUT.png"},
         {{"import", "--force", "f", "slot", "in.png"}, kExitUsage, "", "costume-tool: import: unknown option --force"},
     };
     for (const Case& c : cases) {
