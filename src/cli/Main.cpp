@@ -12,6 +12,7 @@ int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
     UseBinaryStandardStreams();
+    WriteConsolesAsText();
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     ToolOptions options;
     options.progress = StandardErrorIsTerminal();

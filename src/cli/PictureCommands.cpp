@@ -139,8 +139,7 @@ int RunExportAll(const CommandContext& context)
         return kExitFailed;
     }
     if (found == HeldFolder::Status::Failed) {
-        context.Error("cannot open the folder " + Shown(folder.u8string()) + ": " +
-                      std::error_code(held.Error(), std::generic_category()).message());
+        context.Error("cannot open the folder " + Shown(folder.u8string()) + ": " + held.Reason());
         return kExitFailed;
     }
     const bool folderExists = found == HeldFolder::Status::Open;
@@ -189,8 +188,7 @@ int RunExportAll(const CommandContext& context)
     }
 
     if (!folderExists && held.Create(folder) != HeldFolder::Status::Open) {
-        context.Error("cannot make the folder " + Shown(folder.u8string()) + ": " +
-                      std::error_code(held.Error(), std::generic_category()).message());
+        context.Error("cannot make the folder " + Shown(folder.u8string()) + ": " + held.Reason());
         return kExitFailed;
     }
 
