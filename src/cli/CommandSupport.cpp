@@ -9,6 +9,7 @@
 #include "core/files/FileBytes.h"
 #include "core/savefile/LoadCostumeSave.h"
 #include "core/savefile/SaveFile.h"
+#include "core/savefile/SaveFileLimit.h"
 #include "core/savefile/SlotNaming.h"
 
 using nlohmann::json;
@@ -87,7 +88,7 @@ LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
             return file;
         }
         std::string text;
-        if (!ReadStreamBytes(*input, text, kMaxFileBytes, why)) {
+        if (!ReadStreamBytes(*input, text, SaveFileLimit(), why)) {
             file.messages.push_back("cannot read standard input: " + why);
             return file;
         }

@@ -21,6 +21,7 @@
 #include "core/files/TemporaryFile.h"
 #include "core/files/WriteAccess.h"
 #include "core/savefile/SaveFile.h"
+#include "core/savefile/SaveFileLimit.h"
 #include "core/savefile/SlotNaming.h"
 #include "core/picture/CarrierImage.h"
 #include "core/picture/CostumePicture.h"
@@ -216,6 +217,12 @@ int RunExportAll(const CommandContext& context)
         return kExitFailed;
     }
 
+    // What a killed export left behind goes, as a save's leftovers do.
+    std::vector<std::string> fileNames;
+    for (const Planned& entry : plan)
+        fileNames.push_back(entry.fileName);
+    RemoveStaleTemporaries(held.Fd(), fileNames);
+
     // The helper threads build each picture and write and flush it under a
     // temporary name; this thread only puts the files in place, in order,
     // and the folder is flushed once at the end.
@@ -336,6 +343,12 @@ int RunImport(const CommandContext& context)
         return kExitFailed;
     }
 
+    // Never a file that neither program could open again.
+    if (text.size() > SaveFileLimit()) {
+        context.Error("cannot import into " + Shown(filePath) + ": " + SaveTooLargeText(text.size()) +
+                      " Nothing was written.");
+        return kExitFailed;
+    }
     // The editor's rule, before anything (the safety copy too) is written.
     if (!MayReplaceFile(fs::u8path(filePath))) {
         context.Error("cannot save " + Shown(filePath) + ": Access Denied (this user may not write the file)");

@@ -225,7 +225,7 @@ int RunAdd(const CommandContext& context)
     }
     if (outcome.notAdded > 0)
         context.Error(LimitText(outcome.notAdded, outcome.notAdded == 1 ? "picture" : "pictures"));
-    if (outcome.result == Result::Failed)
+    if (outcome.result == Result::Failed || outcome.result == Result::TooLarge)
         context.Error(outcome.why);
     if (!outcome.Done()) {
         context.Error("nothing added; " + Shown(args[0]) + " was not written");

@@ -12,6 +12,9 @@ bool ShowFailure(const DocumentOutcome& outcome)
     case DocumentOutcome::Result::SlotLimit:
         wxMessageBox("Max Slot Reached", "Message", wxOK | wxCENTRE);
         return true;
+    case DocumentOutcome::Result::TooLarge:
+        wxMessageBox(FromUtf8Lossy(outcome.why), "File Too Large", wxOK | wxICON_ERROR | wxCENTRE);
+        return true;
     case DocumentOutcome::Result::Failed:
         wxMessageBox(FromUtf8Lossy(outcome.why), "Exception Caught", wxOK | wxICON_ERROR);
         return true;

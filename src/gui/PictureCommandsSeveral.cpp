@@ -114,7 +114,7 @@ void PictureCommands::AddPictures(const std::vector<std::filesystem::path>& pict
     const wxString refusals = RefusalText(outcome, pictures.size());
     if (!refusals.empty())
         wxMessageBox(refusals, "Add from Pictures", wxOK | wxICON_WARNING | wxCENTRE, m_parts.frame);
-    else if (outcome.result == DocumentOutcome::Result::Failed)
+    else if (outcome.result == DocumentOutcome::Result::Failed || outcome.result == DocumentOutcome::Result::TooLarge)
         ShowFailure(outcome);
 }
 
@@ -191,6 +191,11 @@ void PictureCommands::ExportSeveral(const std::vector<std::size_t>& rows)
             return;
 
         wxBusyCursor busy;
+        // What a killed export left behind goes, as a save's leftovers do.
+        std::vector<std::string> fileNames;
+        for (const Planned& entry : plan)
+            fileNames.push_back(entry.fileName);
+        RemoveStaleTemporaries(held.Fd(), fileNames);
         const unsigned mode = NewFileMode();
         std::vector<wxString> failures;
         std::size_t written = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -174,6 +175,38 @@ TEST(CostumeToolPictures, ExportOneSlotAndReplaceOnlyWhenAsked)
     run = Tool({"export", "--force", saveFile.string(), "tab\there", out});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_TRUE(ReadCostumePicture(Bytes(out), texts, error)) << error;
+}
+
+// A killed export leaves its temporary files in the picture folder. A later
+// export of the same pictures removes those no writer holds any more that
+// are as old as a save's leftovers must be before a save removes them; a
+// recent one, or one of another picture, stays.
+TEST(CostumeToolPictures, ExportsRemoveWhatAKilledExportLeftBehind)
+{
+    const json record = CostumeRecord({{"characterKind", 2}}, true, QuadrantPngBase64(2, 2, kRed, kRed, kRed, kRed));
+    const std::vector<std::vector<std::string>> commands = {{"export-all", "@/costume.sav", "@/pictures"},
+                                                            {"export", "@/costume.sav", "Red", "@/pictures/Red.png"}};
+    for (std::vector<std::string> args : commands) {
+        SCOPED_TRACE(args[0]);
+        TempDir dir;
+        dir.Write("costume.sav", SaveFileText(InnerDocument({{"Red", record}})));
+        const fs::path killed = dir.Write("pictures/.Red.png.123456.tmp", "half a picture");
+        const fs::path recent = dir.Write("pictures/.Red.png.777.tmp", "being written");
+        const fs::path other = dir.Write("pictures/.Blue.png.42.tmp", "another picture's");
+        const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(20);
+        fs::last_write_time(killed, longAgo);
+        fs::last_write_time(other, longAgo);
+        for (std::string& arg : args)
+            if (arg[0] == '@')
+                arg = (dir.Path() / arg.substr(2)).string();
+
+        const ToolRun run = Tool(args);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_FALSE(fs::exists(killed));
+        EXPECT_TRUE(fs::exists(recent));
+        EXPECT_TRUE(fs::exists(other));
+        EXPECT_TRUE(fs::exists(dir.Path() / "pictures/Red.png"));
+    }
 }
 
 TEST(CostumeToolPictures, SkipBrokenExportsTheOtherSlots)

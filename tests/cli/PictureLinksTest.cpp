@@ -386,3 +386,46 @@ TEST(CostumeToolSlotList, AFileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritte
         EXPECT_EQ(Snapshot(save.parent_path()), before) << "no .bak, no temporary file, the file byte-identical";
     }
 }
+
+// The game rewrites costume.sav in place while the tool copies it to its
+// safety copy, and a copy from an earlier session is there: the save is
+// refused and that copy stays byte for byte, for a command of the slot list
+// and for import.
+TEST(CostumeToolSave, AGameWriteDuringTheSafetyCopyLeavesTheEarlierCopyWhole)
+{
+    for (const std::string command : {"remove", "import"}) {
+        SCOPED_TRACE(command);
+        TempDir dir;
+        const std::string start = SaveFileText(InnerDocument(
+            {{"Player000", CostumeRecord({{"characterKind", 2}}, true, QuadrantPngBase64(2, 2, kRed, kBlue, kRed, kBlue))},
+             {"Player001", CostumeRecord({{"characterKind", 1}})}}));
+        const fs::path save = dir.Write("game/costume.sav", start);
+        const fs::path picture = dir.Path() / "look.png";
+        ASSERT_EQ(Tool({"export", save.string(), "Player000", picture.string()}).status, kExitOk);
+        const std::string earlier =
+            SaveFileText(InnerDocument({{"Player000", CostumeRecord({{"characterKind", 3}, {"day", "before"}})}}));
+        const fs::path copy = dir.Write("game/costume.sav.bak", earlier);
+        const std::string fromGame = start + "   ";
+        const fs::path game = dir.Write("game-new", fromGame);
+        const std::vector<std::string> args =
+            command == "remove"
+                ? std::vector<std::string>{COSTUME_TOOL_PATH, "remove", save.string(), "Player001"}
+                : std::vector<std::string>{COSTUME_TOOL_PATH, "import", save.string(), "Player000", picture.string()};
+        const fs::path report = dir.Path() / "report";
+        const int status = RunProgram(args, report,
+                                      {std::string("LD_PRELOAD=") + FAULT_LIBRARY,
+                                       "ASAN_OPTIONS=verify_asan_link_order=0",
+                                       "GAME_WRITE_DURING_COPY=" + game.string()});
+        EXPECT_EQ(status, kExitFailed) << ReadAll(report);
+        EXPECT_NE(ReadAll(report).find("changed on disk since it was read"), std::string::npos) << ReadAll(report);
+        EXPECT_EQ(ReadAll(save), fromGame) << "the game's file was lost";
+        const std::string kept = ReadAll(copy);
+        EXPECT_EQ(kept, earlier) << "the earlier safety copy was touched: " << kept.size() << " bytes of "
+                                 << earlier.size();
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(save.parent_path()))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"costume.sav", "costume.sav.bak"}));
+    }
+}

@@ -11,6 +11,11 @@
  *                renamed file the moment rename returns, keeping its
  *                modification time, so only the content tells it apart
  *
+ *   GAME_WRITE_DURING_COPY  a file whose bytes "the game" writes over the
+ *                file being copied (truncated first, as a game rewrites its
+ *                save in place) once half of it is copied, at the first
+ *                copy_file_range
+ *
  *   GAME_RENAME_FROM, GAME_RENAME_TO  "the game" saves by renaming the first
  *                file over the second, once, at the moment GAME_RENAME_AT says:
  *                "open N" right after the Nth open of a file named like the
@@ -257,12 +262,43 @@ int rename(const char* from, const char* to)
     return result;
 }
 
+// The game rewrites the file open as `fd` in place: truncated, then the
+// bytes of `source`. Uses only calls this library does not wrap.
+static void GameRewrites(int fd, const char* source)
+{
+    static ssize_t (*realWrite)(int, const void*, size_t);
+    if (!realWrite)
+        realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    char path[64], buffer[1 << 16];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    const int in = open(source, O_RDONLY | O_CLOEXEC);
+    const int out = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (in >= 0 && out >= 0) {
+        ssize_t n;
+        while ((n = read(in, buffer, sizeof buffer)) > 0)
+            realWrite(out, buffer, (size_t)n);
+    }
+    if (in >= 0)
+        close(in);
+    if (out >= 0)
+        close(out);
+}
+
 ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, size_t count, unsigned flags)
 {
     static ssize_t (*real)(int, loff_t*, int, loff_t*, size_t, unsigned);
+    static int gameWrote;
     if (!real)
         real = (ssize_t(*)(int, loff_t*, int, loff_t*, size_t, unsigned))dlsym(RTLD_NEXT, "copy_file_range");
     if (Failing("copy"))
         return Fail();
-    return real(in, inOffset, out, outOffset, count, flags);
+    struct stat info;
+    if (gameWrote || !*Env("GAME_WRITE_DURING_COPY") || fstat(in, &info) != 0 || info.st_size < 2)
+        return real(in, inOffset, out, outOffset, count, flags);
+    gameWrote = 1;
+    if (count > (size_t)info.st_size / 2)
+        count = (size_t)info.st_size / 2;
+    const ssize_t n = real(in, inOffset, out, outOffset, count, flags);
+    GameRewrites(in, Env("GAME_WRITE_DURING_COPY"));
+    return n;
 }

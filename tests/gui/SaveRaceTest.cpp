@@ -3,11 +3,15 @@
 
 #include "gui/GuiTestSupport.h"
 
+#include <cstdlib>
+#include <fstream>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "core/files/TemporaryFile.h"
 #include "core/savefile/SaveFile.h"
+#include "support/OtherUser.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -131,6 +135,40 @@ TEST_F(SaveRaceTest, AgreedOnceBeforeTheQuestionsIsNotAskedAgain)
     EXPECT_EQ(ReadAll(Backup()), m_fromGame);
 }
 
+// The game rewrites costume.sav in place while the first save copies it to
+// its safety copy, and a copy from an earlier session is there: No to "File
+// Changed on Disk" keeps the game's file, and the earlier copy stays byte for
+// byte. The game's write lands inside the copy itself, through system calls
+// preloaded into a run of this test in a child of this program.
+TEST_F(SaveRaceTest, AGameWriteDuringTheSafetyCopyLeavesTheEarlierCopyWhole)
+{
+    const char* game = std::getenv("GAME_WRITE_DURING_COPY");
+    if (!game) {
+        TempDir dir;
+        const fs::path fromGame = dir.Write("game.sav", m_fromGame);
+        const fs::path report = dir.Path() / "report";
+        const int status = RunProgram(
+            {fs::read_symlink("/proc/self/exe").string(),
+             "--gtest_filter=SaveRaceTest.AGameWriteDuringTheSafetyCopyLeavesTheEarlierCopyWhole"},
+            report,
+            {std::string("LD_PRELOAD=") + FAULT_LIBRARY, "ASAN_OPTIONS=verify_asan_link_order=0",
+             "GAME_WRITE_DURING_COPY=" + fromGame.string()});
+        EXPECT_EQ(status, 0) << ReadAll(report);
+        EXPECT_NE(ReadAll(report).find("[  PASSED  ] 1 test"), std::string::npos) << ReadAll(report);
+        return;
+    }
+    const std::string earlier = SaveFileText(InnerDocument({{"earlier", kFirst}, {"session", kSecond}}, 3));
+    std::ofstream(Backup(), std::ios::binary) << earlier;
+    StatusRecorder status;
+    wxTEST_DIALOG(Access().Command(wxID_SAVE), ExpectBox("Confirm Overwrite", OverwriteQuestion(), wxID_YES),
+                  ChangedOnDisk(wxID_NO));
+    EXPECT_EQ(ReadAll(m_path), m_fromGame) << "the game's file was lost";
+    const std::string kept = ReadAll(Backup());
+    EXPECT_EQ(kept, earlier) << "the earlier safety copy was touched: " << kept.size() << " bytes of "
+                             << earlier.size();
+    EXPECT_TRUE(Access().HasChanges());
+    EXPECT_TRUE(Temporaries().empty());
+}
 
 TEST_F(SaveRaceTest, AFolderThatAllowsNoNewFileIsNamedAsTheReason)
 {

@@ -13,6 +13,8 @@
 #include "core/files/WriteAccess.h"
 #include "core/picture/CostumePicture.h"
 #include "core/savefile/SaveFile.h"
+#include "core/savefile/SaveFileLimit.h"
+#include "core/savefile/SavedLength.h"
 #include "core/savefile/SlotNaming.h"
 #include "core/savefile/ThumbnailText.h"
 
@@ -296,6 +298,9 @@ DocumentOutcome CostumeDocument::Overwrite(std::size_t row, const std::filesyste
         return read;
     std::unique_ptr<EditStep> step;
     try {
+        // A file that could not be opened again is never made.
+        if (auto tooLarge = RefuseTooLarge(m_order.Count(), SavedRecordsLength(row) + SavedRecordLength(m_data, record)))
+            return *tooLarge;
         step = MakeReplaceValueStep(kOverwriteStep, KeyAt(row), row, {}, std::move(record));
     } catch (...) {
         return Outcome(DocumentOutcome::Result::Failed, CurrentFailure());
@@ -330,6 +335,8 @@ DocumentOutcome CostumeDocument::Transfer(std::size_t importRow, std::size_t sel
     try {
         const std::string importKey = ImportKeyAt(importRow);
         nlohmann::json record = ImportedRecord(importKey);
+        if (auto tooLarge = RefuseTooLarge(count + 1, SavedRecordsLength() + SavedRecordLength(m_data, record)))
+            return *tooLarge;
         std::uint32_t counter = m_counter;
         std::string name = NextFreeSlotName("Import", counter, m_data.dictionary);
         // With nothing selected the new entry goes to the end, as Add puts it.
@@ -427,6 +434,10 @@ DocumentOutcome CostumeDocument::Save(const SaveAnswers& answers)
     SafeWriteResult result;
     try {
         const std::string text = SavedText();
+        // Never a file that neither program could open again.
+        if (text.size() > SaveFileLimit())
+            return Outcome(DocumentOutcome::Result::WriteFailed,
+                           SaveTooLargeText(text.size()) + " The file was left unchanged.");
         SafeWriteOptions options;
         consent.Guard(options);
         result = SaveWithSafetyCopy(m_path, text, m_backupMade, options);

@@ -234,6 +234,13 @@ private:
     DocumentOutcome AddRecordsAtEnd(std::vector<nlohmann::json> records, const char* stepName);
     // The record Add gives a new slot.
     static nlohmann::json NewSlotRecord();
+    // What the records in the list add to the saved text, the one at `except`
+    // left out.
+    std::uint64_t SavedRecordsLength(std::size_t except = kNoRow) const;
+    // Nothing when a saved text of `slots` slots whose records add
+    // `recordsLength` stays within the save file limit; else the TooLarge
+    // outcome naming the size it would reach.
+    std::optional<DocumentOutcome> RefuseTooLarge(std::size_t slots, std::uint64_t recordsLength) const;
     void AfterChange();
     void AfterSave(const SafeWriteResult& result);
     MainDocument View(ImportSlots& import);

@@ -10,6 +10,7 @@
 #include "core/document/OutcomeMaking.h"
 #include "core/editing/CharacterKind.h"
 #include "core/history/BatchSteps.h"
+#include "core/savefile/SavedLength.h"
 #include "core/savefile/SlotNaming.h"
 
 namespace {
@@ -51,6 +52,7 @@ DocumentOutcome CostumeDocument::AddPictures(const std::vector<std::filesystem::
     std::size_t notAdded = 0;
     std::unique_ptr<EditStep> group;
     std::size_t added = 0;
+    std::uint64_t addedLength = 0;
     try {
         // Every picture is read before the first slot goes in: the ones that
         // fail are left out whole, and the list changes once.
@@ -69,12 +71,17 @@ DocumentOutcome CostumeDocument::AddPictures(const std::vector<std::filesystem::
                 continue;
             }
             const std::size_t at = count + steps.size();
+            addedLength += SavedRecordLength(m_data, record);
             std::string name = NextFreeSlotName("NewSlot", counter, m_data.dictionary);
             // Undone, the last slot before the batch is selected again.
             steps.push_back(MakeInsertSlotStep(kAddSlotStep, std::move(name), at, std::move(record), counter,
                                                count > 0 ? count - 1 : 0));
         }
         added = steps.size();
+        // A file that could not be opened again is never made: all or nothing.
+        if (added > 0)
+            if (auto tooLarge = RefuseTooLarge(count + added, SavedRecordsLength() + addedLength))
+                return *tooLarge;
         if (added > 0)
             group = MakeStepGroup(kAddFromPicturesStep, std::move(steps), count, count > 0 ? count - 1 : 0);
     } catch (...) {
@@ -170,15 +177,20 @@ DocumentOutcome CostumeDocument::TransferRows(const std::vector<std::size_t>& im
         std::vector<std::unique_ptr<EditStep>> steps;
         steps.reserve(sorted.size());
         std::uint32_t counter = m_counter;
+        std::uint64_t addedLength = 0;
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             const std::string importKey = ImportKeyAt(sorted[i]);
             nlohmann::json record = ImportedRecord(importKey);
+            addedLength += SavedRecordLength(m_data, record);
             std::string name = NextFreeSlotName("Import", counter, m_data.dictionary);
             // Each entry leaves the import list after the ones before it
             // did, so it stands i rows higher by then.
             steps.push_back(MakeTransferSlotStep(std::move(name), at + i, std::move(record), counter, at, importKey,
                                                  sorted[i] - i, m_importFile));
         }
+        // A file that could not be opened again is never made: all or nothing.
+        if (auto tooLarge = RefuseTooLarge(count + sorted.size(), SavedRecordsLength() + addedLength))
+            return *tooLarge;
         group = MakeStepGroup(kTransferSlotsStep, std::move(steps), at, at);
     } catch (...) {
         return Outcome(DocumentOutcome::Result::Failed, CurrentFailure());

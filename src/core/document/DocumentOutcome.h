@@ -30,6 +30,7 @@ struct DocumentOutcome
         Failed,        // `why` says why; the document is as it was
         SlotLimit,     // the list holds kSlotLimit slots already
         PictureFailed, // the picture could not be read: `why`
+        TooLarge,      // the saved file would pass the save file limit: `why` names both sizes
         LoadFailed,    // `problem` says why
         AccessDenied,  // Save: this user may not write the file
         AskReplace,    // Save: another program changed the file (the version `seen`)

@@ -30,7 +30,9 @@ enum class AtName
 // is followed as named), flushes it and puts it at the name. The new file gets
 // mode 0666 less the umask. `options.beforeReplace` runs right before the
 // file is put in place. On failure nothing is left behind and `error` says
-// why ("File exists" for CreateOnly when the name is taken).
+// why ("File exists" for CreateOnly when the name is taken). Leftover
+// temporary files of the same name that a killed write left behind are
+// removed first (see TemporaryFile.h).
 SafeWriteResult WriteFileAtName(const std::filesystem::path& path, std::string_view bytes, AtName mode,
                                 const SafeWriteOptions& options = {});
 
@@ -38,7 +40,9 @@ SafeWriteResult WriteFileAtName(const std::filesystem::path& path, std::string_v
 // `folderFd` (nothing is looked up by the folder's path again): the first
 // writes and flushes the file under a temporary name and may run on any
 // thread; the second puts it in place. The folder itself is not flushed:
-// the caller flushes it once after the last file (FlushFolder).
+// the caller flushes it once after the last file (FlushFolder), and removes
+// the leftovers of killed writes of those names once before the first
+// (RemoveStaleTemporaries).
 class PreparedFile
 {
 public:

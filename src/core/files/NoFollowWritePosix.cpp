@@ -117,6 +117,7 @@ SafeWriteResult WriteFileAtName(const fs::path& path, std::string_view bytes, At
         result.error = SystemError("Cannot open the folder", errno);
         return result;
     }
+    RemoveStaleTemporaries(folderFd.Get(), name);
     PreparedFile prepared(folderFd.Get(), name, bytes, NewFileMode());
     if (!prepared.Error().empty()) {
         result.error = prepared.Error();

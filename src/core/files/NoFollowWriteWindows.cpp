@@ -41,6 +41,7 @@ SafeWriteResult WriteFileAtName(const fs::path& path, std::string_view bytes, At
                                    folderAttributes == INVALID_FILE_ATTRIBUTES ? ::GetLastError() : ERROR_DIRECTORY);
         return result;
     }
+    RemoveStaleTemporariesIn(folder, name, std::chrono::seconds(kStaleTemporaryAge).count());
     WindowsTemporary temporary(folder, name);
     if (!temporary.Valid()) {
         result.error = SystemError("Cannot create a file in the folder", temporary.Error());

@@ -30,8 +30,9 @@ struct SafeWriteResult
     // never read back from the path (where another program may already have
     // written again). The content hash is known only for WriteFileSafely.
     FileStamp stamp;
-    // Set when the replaced file's owner or group could not be kept: who owns
-    // the new file now, and who owned the old one.
+    // What to tell after a save that went through: when the replaced file's
+    // owner or group could not be kept, who owns the new file now and who
+    // owned the old one; when its safety copy could not be put in place, why.
     std::string ownerNotice;
 };
 
@@ -67,13 +68,6 @@ struct SafeWriteOptions
 // removed first (see TemporaryFile.h).
 SafeWriteResult WriteFileSafely(const std::filesystem::path& target, std::string_view bytes,
                                 const SafeWriteOptions& options = {});
-
-// Copies the regular file `source` to `destination` the same way: through a
-// temporary file beside the destination, renamed over it. The copy gets the
-// source's mode, and its owner and group where it may. A symbolic link at
-// `destination` is replaced by the copy, not followed, so the copy never
-// lands anywhere but at that name.
-SafeWriteResult CopyFileSafely(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // Where the file that a path names really lives (symbolic links followed);
 // the path itself when it names nothing yet.

@@ -24,36 +24,6 @@ std::string SystemError(const char* what, int error)
     return std::string(what) + ": " + std::strerror(error);
 }
 
-// Copies everything `in` holds from its current offset; the kernel moves the
-// bytes where it can, plain reads and writes do the rest.
-bool CopyAll(int in, int out, int& error)
-{
-    bool kernelCopy = true;
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t n;
-        if (kernelCopy) {
-            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-                kernelCopy = false;
-                continue;
-            }
-        } else {
-            n = ::read(in, buffer, sizeof buffer);
-            if (n > 0 && !WriteAll(out, std::string_view(buffer, static_cast<std::size_t>(n)), error))
-                return false;
-        }
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        if (n == 0)
-            return true;
-    }
-}
-
 std::string UserName(uid_t uid)
 {
     struct passwd entry, *found = nullptr;
@@ -252,34 +222,4 @@ SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes, 
     keeping.contentHash = hash.Value();
     return ReplaceSafely(real, keeping, options,
                          [bytes](int fd, int& error, const char*&) { return WriteAll(fd, bytes, error); });
-}
-
-SafeWriteResult CopyFileSafely(const fs::path& source, const fs::path& destination)
-{
-    SafeWriteResult result;
-    const FileDescriptor file(OpenForReadingWithoutBlocking(source));
-    const int in = file.Get();
-    struct stat info;
-    if (in < 0 || ::fstat(in, &info) != 0) {
-        result.error = SystemError("Cannot read the file to copy", errno);
-        return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        result.error = "Not a regular file: " + source.string();
-        return result;
-    }
-    struct stat existing;
-    if (::lstat(destination.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        result.error = SystemError(("Cannot replace " + destination.string()).c_str(), EISDIR);
-        return result;
-    }
-    Keeping keeping;
-    keeping.mode = info.st_mode & 07777;
-    keeping.owner = &info;
-    return ReplaceSafely(destination, keeping, {}, [in](int fd, int& error, const char*& step) {
-        if (CopyAll(in, fd, error))
-            return true;
-        step = "Cannot copy the file";
-        return false;
-    });
 }

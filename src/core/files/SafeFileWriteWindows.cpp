@@ -176,45 +176,6 @@ SafeWriteResult WriteFileSafely(const fs::path& target, std::string_view bytes, 
                          [bytes](HANDLE file, DWORD& error, const char*&) { return WriteAllTo(file, bytes, error); });
 }
 
-SafeWriteResult CopyFileSafely(const fs::path& source, const fs::path& destination)
-{
-    SafeWriteResult result;
-    const Handle in(OpenSharedForReading(source));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!in.Valid() || !::GetFileInformationByHandle(in.Get(), &info)) {
-        result.error = SystemError("Cannot read the file to copy", ::GetLastError());
-        return result;
-    }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(in.Get()) != FILE_TYPE_DISK) {
-        result.error = "Not a regular file: " + source.u8string();
-        return result;
-    }
-    const DWORD existing = ::GetFileAttributesW(SystemPath(destination).c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) &&
-        !(existing & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        result.error = "Cannot replace " + destination.u8string() + ": Is a directory";
-        return result;
-    }
-    return ReplaceSafely(destination, Placing::ReplaceEntry, existing != INVALID_FILE_ATTRIBUTES,
-                         ContentHash::kUnreadable, {}, [&in](HANDLE file, DWORD& error, const char*& step) {
-                             char buffer[1 << 16];
-                             for (;;) {
-                                 DWORD got = 0;
-                                 if (!::ReadFile(in.Get(), buffer, sizeof buffer, &got, nullptr)) {
-                                     error = ::GetLastError();
-                                     step = "Cannot copy the file";
-                                     return false;
-                                 }
-                                 if (got == 0)
-                                     return true;
-                                 if (!WriteAllTo(file, std::string_view(buffer, got), error)) {
-                                     step = "Cannot copy the file";
-                                     return false;
-                                 }
-                             }
-                         });
-}
-
 std::string ReplaceRefusal(const fs::path& target)
 {
     // Windows has no sticky folders; what refuses a replace there is the

@@ -15,15 +15,17 @@
 std::filesystem::path SafetyCopyPath(const std::filesystem::path& target);
 
 // Replaces the file at `target` with `text`. While `safetyCopyMade` is false
-// and a regular file is at the target, that file is first copied to its
-// safety copy; a failed copy stops the save before the target is touched.
+// and a regular file is at the target, that file is first copied beside its
+// safety copy under a temporary name; a failed copy stops the save before
+// the target is touched. The copy takes the safety copy's place only once
+// the target has been replaced, and only when it holds the very bytes
+// replaced (size, time and content): a file another program wrote while it
+// was copied, or after, is copied again. A save that replaced nothing
+// (failed, refused, or declined by `options.beforeReplace`) leaves the
+// safety copy already there exactly as it was, and copies again next time.
 // `safetyCopyMade` becomes true once this opened file needs no further copy:
 // the target was replaced after its copy was made, or written where no file
-// was before. A save that replaced nothing (failed, or declined by
-// `options.beforeReplace`) copies again next time, so the copy holds what the
-// first replacing save replaced: after the game wrote the file since it was
-// opened, the game's version. Such a save removes the copy it made where no
-// copy was before, and one the folder will not let replace the file (see
-// ReplaceRefusal) makes none.
+// was before. A file the folder will not let this save replace (see
+// ReplaceRefusal) is not copied at all.
 SafeWriteResult SaveWithSafetyCopy(const std::filesystem::path& target, std::string_view text,
                                    bool& safetyCopyMade, const SafeWriteOptions& options = {});

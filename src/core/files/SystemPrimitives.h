@@ -21,13 +21,6 @@ enum class AtName;
 // A regular file is at `path` (links followed).
 bool IsRegularFile(const std::filesystem::path& path);
 
-// Nothing at all is at `path`, not even a link.
-bool IsPathAbsent(const std::filesystem::path& path);
-
-// Removes the file at `copy` if it is still the file `made` describes, and
-// leaves anything else there alone.
-void RemoveIfStillMade(const std::filesystem::path& copy, const FileStamp& made);
-
 // --- FileBytes ---
 
 // A regular file open for reading, closed on every way out.

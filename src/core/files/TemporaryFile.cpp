@@ -11,6 +11,20 @@ std::string TemporaryNameFor(const std::string& targetName, unsigned number)
     return "." + targetName + "." + std::to_string(number) + std::string(kSuffix);
 }
 
+std::string_view TemporaryTargetOf(std::string_view entry)
+{
+    // "." + target + "." + digits + ".tmp"
+    if (entry.size() < 1 + 1 + 1 + 1 + kSuffix.size() || entry[0] != '.' ||
+        entry.substr(entry.size() - kSuffix.size()) != kSuffix)
+        return {};
+    const std::string_view rest = entry.substr(1, entry.size() - 1 - kSuffix.size());
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return {};
+    const std::string_view target = rest.substr(0, dot);
+    return IsTemporaryNameOf(entry, target) ? target : std::string_view();
+}
+
 bool IsTemporaryNameOf(std::string_view entry, std::string_view targetName)
 {
     // "." + target + "." + digits + ".tmp"

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 // A leftover this old or older, not locked, is no longer written by anyone.
 inline constexpr std::chrono::minutes kStaleTemporaryAge{10};
@@ -25,6 +26,15 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view targetName);
 // writer. Whatever cannot be checked is left alone. Returns how many went.
 int RemoveStaleTemporaries(int folderFd, const std::string& targetName,
                            std::chrono::seconds olderThan = kStaleTemporaryAge);
+
+// The same for the temporary files of every one of `targetNames` (the
+// pictures of an export, say), in one pass over the folder.
+int RemoveStaleTemporaries(int folderFd, const std::vector<std::string>& targetNames,
+                           std::chrono::seconds olderThan = kStaleTemporaryAge);
+
+// The target name `entry` is a temporary file of, or empty when `entry` is
+// no name this program gives a temporary file.
+std::string_view TemporaryTargetOf(std::string_view entry);
 
 // One temporary file, removed on every way out unless Keep() was called.
 class TemporaryFile

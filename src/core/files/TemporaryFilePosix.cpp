@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <random>
+#include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,9 +30,10 @@ bool IsAbandoned(int fd, const struct stat& expected, std::chrono::seconds older
         return false;
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
-} // namespace
 
-int RemoveStaleTemporaries(int folderFd, const std::string& targetName, std::chrono::seconds olderThan)
+// The sweep of RemoveStaleTemporaries over the names `ours` accepts.
+template <class Ours>
+int RemoveStale(int folderFd, const Ours& ours, std::chrono::seconds olderThan)
 {
     const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
@@ -43,7 +45,7 @@ int RemoveStaleTemporaries(int folderFd, const std::string& targetName, std::chr
     }
     int removed = 0;
     while (const dirent* entry = ::readdir(folder)) {
-        if (!IsTemporaryNameOf(entry->d_name, targetName))
+        if (!ours(std::string_view(entry->d_name)))
             continue;
         struct stat info;
         if (::fstatat(listFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
@@ -59,6 +61,20 @@ int RemoveStaleTemporaries(int folderFd, const std::string& targetName, std::chr
     }
     ::closedir(folder);
     return removed;
+}
+} // namespace
+
+int RemoveStaleTemporaries(int folderFd, const std::string& targetName, std::chrono::seconds olderThan)
+{
+    return RemoveStale(
+        folderFd, [&](std::string_view entry) { return IsTemporaryNameOf(entry, targetName); }, olderThan);
+}
+
+int RemoveStaleTemporaries(int folderFd, const std::vector<std::string>& targetNames, std::chrono::seconds olderThan)
+{
+    const std::unordered_set<std::string_view> names(targetNames.begin(), targetNames.end());
+    return RemoveStale(
+        folderFd, [&](std::string_view entry) { return names.count(TemporaryTargetOf(entry)) > 0; }, olderThan);
 }
 
 TemporaryFile::TemporaryFile(int folderFd, const fs::path& folder, const std::string& targetName)

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <random>
+#include <unordered_set>
 
 #include "core/files/SystemPrimitives.h"
 #include "core/files/WindowsCalls.h"
@@ -45,8 +46,10 @@ bool WindowsTemporary::Close()
     return false;
 }
 
-int RemoveStaleTemporariesIn(const std::filesystem::path& folder, const std::string& targetName,
-                             std::int64_t olderThanSeconds)
+namespace {
+// The sweep of RemoveStaleTemporariesIn over the names `ours` accepts.
+template <class Ours>
+int RemoveStale(const std::filesystem::path& folder, const Ours& ours, std::int64_t olderThanSeconds)
 {
     const std::wstring base = SystemPath(folder);
     WIN32_FIND_DATAW entry;
@@ -61,7 +64,7 @@ int RemoveStaleTemporariesIn(const std::filesystem::path& folder, const std::str
     do {
         if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             continue;
-        if (!IsTemporaryNameOf(Utf8FromWide(entry.cFileName), targetName))
+        if (!ours(std::string_view(Utf8FromWide(entry.cFileName))))
             continue;
         if (nowNanoseconds - NanosecondsSinceEpoch(entry.ftLastWriteTime) < olderThanSeconds * 1000000000)
             continue;
@@ -79,6 +82,31 @@ int RemoveStaleTemporariesIn(const std::filesystem::path& folder, const std::str
     } while (::FindNextFileW(listing, &entry));
     ::FindClose(listing);
     return removed;
+}
+} // namespace
+
+int RemoveStaleTemporariesIn(const std::filesystem::path& folder, const std::string& targetName,
+                             std::int64_t olderThanSeconds)
+{
+    return RemoveStale(
+        folder, [&](std::string_view entry) { return IsTemporaryNameOf(entry, targetName); }, olderThanSeconds);
+}
+
+int RemoveStaleTemporaries(int folderFd, const std::string& targetName, std::chrono::seconds olderThan)
+{
+    const std::wstring folder = SystemPathOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(folderFd)));
+    return folder.empty() ? 0 : RemoveStaleTemporariesIn(folder, targetName, olderThan.count());
+}
+
+int RemoveStaleTemporaries(int folderFd, const std::vector<std::string>& targetNames, std::chrono::seconds olderThan)
+{
+    const std::wstring folder = SystemPathOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(folderFd)));
+    if (folder.empty())
+        return 0;
+    const std::unordered_set<std::string_view> names(targetNames.begin(), targetNames.end());
+    return RemoveStale(
+        folder, [&](std::string_view entry) { return names.count(TemporaryTargetOf(entry)) > 0; },
+        olderThan.count());
 }
 
 // The descriptor form the shared writers use: the folder is a C runtime

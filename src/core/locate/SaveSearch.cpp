@@ -10,6 +10,7 @@
 #include "core/files/FileBytes.h"
 #include "core/files/FolderLookup.h"
 #include "core/locate/SteamLibraryFolders.h"
+#include "core/savefile/SaveFileLimit.h"
 
 namespace fs = std::filesystem;
 
@@ -57,9 +58,9 @@ std::string ProblemOf(const fs::path& path, const PathFacts& facts)
 {
     if (facts.size == 0)
         return "the file is empty";
-    if (facts.size > kMaxFileBytes)
+    if (facts.size > SaveFileLimit())
         return "the file is " + ReadableSize(facts.size) + ", larger than the limit of " +
-               ReadableSize(kMaxFileBytes);
+               ReadableSize(SaveFileLimit());
     if (!MayRead(path))
         return std::strerror(EACCES);
     return {};

@@ -7,6 +7,7 @@
 #include "core/files/FileBytes.h"
 #include "core/files/Prefault.h"
 #include "core/savefile/SaveFile.h"
+#include "core/savefile/SaveFileLimit.h"
 #include "core/savefile/SlotNaming.h"
 
 std::string LoadProblem::OneLine() const
@@ -74,7 +75,7 @@ std::optional<LoadedCostumeSave> LoadCostumeSaveTimed(const std::filesystem::pat
         std::string text, why;
         FileStamp stamp;
         const auto start = std::chrono::steady_clock::now();
-        const bool read = ReadFileBytes(path, text, &why, kMaxFileBytes, &stamp);
+        const bool read = ReadFileBytes(path, text, &why, SaveFileLimit(), &stamp);
         times.readMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (!read) {
             // A file that cannot be read is refused like one that is not

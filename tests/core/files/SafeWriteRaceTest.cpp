@@ -277,3 +277,53 @@ TEST(SafeWriteRace, AGameRenameAtTheMomentOfTheCheckIsNeverOverwritten)
 }
 
 } // namespace
+
+namespace {
+
+// The game rewrites costume.sav in place while the first save of a session
+// copies it to its safety copy, and a safety copy from an earlier session is
+// there. A save that checks the file (guarded) is refused, and the earlier
+// copy stays byte for byte; one that does not check goes through, and the
+// copy holds, whole, the game's file it replaced.
+TEST(SafeWriteRace, AGameWriteDuringTheSafetyCopyLeavesTheEarlierCopyWhole)
+{
+    for (const bool guarded : {true, false}) {
+        for (const std::size_t size : {std::size_t(3000), std::size_t(3) << 20}) {
+            SCOPED_TRACE(std::string(guarded ? "guarded, " : "unguarded, ") + std::to_string(size) + " bytes");
+            TempDir dir;
+            const fs::path target = dir.Write("game/costume.sav", Pattern(size, 'o'));
+            const fs::path copy = dir.Write("game/costume.sav.bak", Pattern(size + 11, 'b'));
+            const fs::path ours = dir.Write("input/ours", Pattern(size, 'e'));
+            const fs::path game = dir.Write("input/game", Pattern(size + 7, 'g'));
+            const fs::path report = dir.Path() / "input/report";
+            std::vector<std::string> args = {SAFE_WRITE_TOOL, target.string(), ours.string(), "with-copy"};
+            if (guarded)
+                args.push_back("guarded");
+            const int status = RunProgram(args, report,
+                                          {std::string("LD_PRELOAD=") + FAULT_LIBRARY,
+                                           "ASAN_OPTIONS=verify_asan_link_order=0",
+                                           "GAME_WRITE_DURING_COPY=" + game.string()});
+            const std::string said = ReadAll(report);
+            const std::string kept = ReadAll(copy);
+            if (guarded) {
+                EXPECT_EQ(status, 2) << said;
+                EXPECT_NE(said.find("asked=1 cancelled=1"), std::string::npos) << said;
+                EXPECT_TRUE(ReadAll(target) == Pattern(size + 7, 'g')) << "the game's file was lost";
+                EXPECT_TRUE(kept == Pattern(size + 11, 'b'))
+                    << "the earlier safety copy was touched: " << kept.size() << " bytes";
+            } else {
+                EXPECT_EQ(status, 0) << said;
+                EXPECT_TRUE(ReadAll(target) == Pattern(size, 'e'));
+                EXPECT_TRUE(kept == Pattern(size + 7, 'g'))
+                    << "the copy is not the game's file it replaced: " << kept.size() << " bytes";
+            }
+            std::vector<std::string> left;
+            for (const auto& entry : fs::directory_iterator(target.parent_path()))
+                left.push_back(entry.path().filename().string());
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left, (std::vector<std::string>{"costume.sav", "costume.sav.bak"})) << "no temporary file left";
+        }
+    }
+}
+
+} // namespace

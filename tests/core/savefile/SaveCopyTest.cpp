@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/files/SaveBackup.h"
 #include "core/savefile/SaveCopy.h"
@@ -179,6 +182,46 @@ TEST(SafetyCopy, LinkedFileIsCopiedBesideTheFileItPointsTo)
     EXPECT_FALSE(fs::exists(dir.Path() / "link.sav.bak"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadAll(real), "new");
+}
+
+// The safety copy takes its place only once the save went through, and only
+// holding the very bytes the save replaced: a declined save leaves the copy
+// of an earlier session as it was, and a file the game wrote after it was
+// copied is copied again.
+TEST(SafetyCopy, HoldsWhatTheSaveReplacedAndNothingElse)
+{
+    TempDir dir;
+    const fs::path target = dir.Write("costume.sav", "original");
+    const fs::path copy = dir.Write("costume.sav.bak", "from an earlier session");
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            names.push_back(entry.path().filename().u8string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    bool made = false;
+    SafeWriteOptions declining;
+    declining.beforeReplace = [] { return false; };
+    EXPECT_TRUE(SaveWithSafetyCopy(target, "new", made, declining).cancelled);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(ReadAll(copy), "from an earlier session");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"costume.sav", "costume.sav.bak"}));
+
+    int rounds = 0;
+    SafeWriteOptions gameWrites;
+    gameWrites.beforeReplace = [&] {
+        if (rounds++ == 0)
+            dir.Write("costume.sav", "the game's version");
+        return true;
+    };
+    const SafeWriteResult saved = SaveWithSafetyCopy(target, "new", made, gameWrites);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(rounds, 2) << "copied once more";
+    EXPECT_TRUE(made);
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(ReadAll(copy), "the game's version");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"costume.sav", "costume.sav.bak"}));
 }
 
 TEST(SafetyCopy, FailedCopyStopsTheSaveBeforeTheTarget)
