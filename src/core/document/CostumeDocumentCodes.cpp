@@ -6,6 +6,7 @@
 #include "core/document/CostumeDocument.h"
 #include "core/document/OutcomeMaking.h"
 #include "core/history/BatchSteps.h"
+#include "core/savefile/SavedLength.h"
 #include "core/savefile/SlotNaming.h"
 
 DocumentOutcome CostumeDocument::AddCodes(const std::vector<std::string>& texts)
@@ -35,6 +36,12 @@ DocumentOutcome CostumeDocument::AddRecordsAtEnd(std::vector<nlohmann::json> rec
     const std::size_t added = records.size() < kSlotLimit - count ? records.size() : kSlotLimit - count;
     std::unique_ptr<EditStep> group;
     try {
+        // A file that could not be opened again is never made: all or nothing.
+        std::uint64_t addedLength = 0;
+        for (std::size_t i = 0; i < added; ++i)
+            addedLength += SavedRecordLength(m_data, records[i]);
+        if (auto tooLarge = RefuseTooLarge(count + added, SavedRecordsLength() + addedLength))
+            return *tooLarge;
         std::vector<std::unique_ptr<EditStep>> steps;
         std::uint32_t counter = m_counter;
         for (std::size_t i = 0; i < added; ++i) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/code/CostumeCode.h"
 #include "core/document/CostumeDocument.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SaveFileLimit.h"
@@ -86,6 +87,9 @@ TEST(SaveFileLimit, NothingPastTheLimitIsMadeOrWritten)
                                        TextChunk("tMNl", QuadrantPngBase64(2, 2, {255, 0, 0, 255}, {0, 255, 0, 255},
                                                                            {0, 0, 255, 255}, {9, 9, 9, 255}))}));
 
+    const std::string bigCode =
+        MakeCostumeCode({CostumeRecord({{"characterKind", 4}, {"note", std::string(3000, 'c')}})}, true);
+
     struct Case
     {
         const char* what;
@@ -96,6 +100,7 @@ TEST(SaveFileLimit, NothingPastTheLimitIsMadeOrWritten)
         {"Overwrite", [&](CostumeDocument& d) { return d.Overwrite(0, picture); }},
         {"Transfer", [&](CostumeDocument& d) { return d.Transfer(0, kNoRow); }},
         {"Transfer of several", [&](CostumeDocument& d) { return d.TransferRows({0}, kNoRow); }},
+        {"Paste Costume Code", [&](CostumeDocument& d) { return d.AddCodes({bigCode}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
