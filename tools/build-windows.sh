@@ -70,6 +70,10 @@ deps_recipe="gcc=$compiler_version libpng=$(source_version libpng1.6) lodepng=$(
 simdjson=$(source_version simdjson) json=$(source_version nlohmann-json3)
 gtest=$(dpkg-query -W -f='${Version}' googletest) zlib=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev) recipe=1"
 deps=$cache/mingw-deps-$(echo "$deps_recipe" | short_hash)
+# Two builds at once on one machine share the cache: the second waits while
+# the first fills a folder, rather than emptying it under the first.
+exec 8>"$cache/.libraries.lock"
+flock 8
 if [ ! -f "$deps/.complete" ]; then
   echo "Building the libraries for Windows into $deps"
   rm -rf "$deps" && mkdir -p "$deps"
@@ -127,6 +131,8 @@ if [ ! -f "$utf8proc/.complete" ]; then
   trap - EXIT
 fi
 
+flock -u 8
+
 # --- wxMSW: the long one. Only what the editor uses: wxBase and wxCore with
 # the controls the window has (lists, trees, notebooks, text fields, menus,
 # file dialogs, drag and drop, the file history); no HTML, XML, AUI, media,
@@ -155,6 +161,10 @@ wx_options=(--host=$host --with-msw --disable-shared --enable-unicode
 wx_recipe="gcc=$compiler_version wx=$(source_version wxwidgets3.2) deps=$(basename "$deps") ${wx_options[*]} recipe=1"
 wx=$cache/mingw-wx-$(echo "$wx_recipe" | short_hash)
 build_gui=OFF
+if [ "$gui" = on ]; then
+  exec 7>"$cache/.wx.lock"
+  flock 7
+fi
 if [ "$gui" = on ] && [ ! -f "$wx/.complete" ]; then
   echo "Building wxWidgets for Windows into $wx (long: tens of minutes; times in $wx.log)"
   src=$(debian_source wxwidgets3.2)
