@@ -60,9 +60,34 @@ private:
     int m_depth = 0;
 };
 
+bool IsJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A text of white space alone is empty input to the library, which would
+// keep every character of it for its message: for a file of hundreds of MB
+// of spaces, as much memory again and seconds. Its error, as the library
+// words it, at the end of the text.
+void RefuseWhiteSpaceAlone(const std::string& text)
+{
+    for (const char c : text)
+        if (!IsJsonSpace(c))
+            return;
+    nlohmann::detail::position_t end;
+    const std::size_t lastLine = text.rfind('\n');
+    end.chars_read_total = text.size() + 1; // the end of input counts as read
+    end.lines_read = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    end.chars_read_current_line = text.size() - (lastLine == std::string::npos ? 0 : lastLine + 1) + 1;
+    throw nlohmann::detail::parse_error::create(
+        101, end, "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal",
+        nullptr);
+}
+
 // The library's own parser: its result and its error texts are the reference.
 json ParseJsonWithLibrary(const std::string& text)
 {
+    RefuseWhiteSpaceAlone(text);
     // The library's lexer takes a NUL byte for the end of input, so a value
     // followed by NUL and anything at all would parse, and the tail would be
     // lost by the next save. A NUL is never valid in a JSON text. (The fast
