@@ -170,7 +170,8 @@ TEST(JsonWhiteSpace, AloneIsRefusedInTheLibrarysOwnWords)
     // Refused without the library's parse, which keeps every character of
     // it: the same error, at the same line and column.
     for (const std::string& text : std::vector<std::string>{"", " ", "\n", "\t\r\n  ", "  \n\n   \n\t",
-                                                             std::string(5000, ' ') + "\n "}) {
+                                                             std::string(5000, ' ') + "\n ",
+                                                             "\r\n" + std::string(5000, '\t')}) {
         SCOPED_TRACE(testing::PrintToString(text));
         std::string expected;
         try {
