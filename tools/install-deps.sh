@@ -8,6 +8,8 @@ packages=(
   libgtk-3-dev
   # costume-tool compresses its pictures with the system's zlib.
   zlib1g-dev
+  # Pictures of the player's choosing may be JPEG files (libjpeg-turbo).
+  libjpeg-dev
   # The Gallery's filter folds case through utf8proc.
   libutf8proc-dev
   libgtest-dev googletest

@@ -23,7 +23,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 
-(cd build-windows && ctest --output-on-failure)
+# Under Xvfb: Wine makes a console window only with a display, and the
+# tool's console text is tested in one.
+(cd build-windows && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure)
 tested=$(date +%s)
 echo "Windows tests under Wine: $((tested - built)) s"
 

@@ -61,6 +61,20 @@ bool ReadStreamBytes(std::istream& input, std::string& bytes, std::uint64_t maxB
     return true;
 }
 
+namespace {
+// The reader's words name the path first ("Cannot open PATH: reason"); the
+// tool's message names it itself.
+std::string ReasonWithoutPath(const std::string& error, const std::string& path)
+{
+    for (const char* start : {"Cannot open ", "Cannot read "}) {
+        const std::string named = start + path + ": ";
+        if (error.rfind(named, 0) == 0)
+            return error.substr(named.size());
+    }
+    return error.empty() ? "an unknown error" : error;
+}
+} // namespace
+
 LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
 {
     LoadedFile file;
@@ -86,7 +100,8 @@ LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
         }
         save = LoadCostumeSave(path, problem);
         if (!save && problem.step == LoadProblem::Step::Read) {
-            file.messages.push_back("cannot read " + Shown(path.u8string()));
+            file.messages.push_back("cannot read " + Shown(path.u8string()) + ": " +
+                                    ReasonWithoutPath(problem.error, path.u8string()));
             return file;
         }
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,7 +24,15 @@ struct Invocation
 {
     std::vector<std::string> positional;
     std::set<std::string> flags;
+    // Options that take a value ("--code CODE" or "--code=CODE").
+    std::map<std::string, std::string> values;
     bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
+    // The option's value; null when it was not given.
+    const std::string* Value(const std::string& option) const
+    {
+        const auto found = values.find(option);
+        return found == values.end() ? nullptr : &found->second;
+    }
 };
 
 struct CommandContext

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CheckCommand.h"
+#include "cli/CodeCommands.h"
 #include "cli/CommandSupport.h"
 #include "cli/PictureCommands.h"
 #include "cli/SlotCommands.h"
@@ -34,6 +36,7 @@ struct Command
     std::function<int(const CommandContext&)> run;
     bool moreArguments = false; // the last argument may repeat
     bool writesFile = false;    // FILE is written back, so it cannot be standard input
+    std::vector<std::string> valueOptions = {}; // options followed by a value
 };
 
 // What the commands that change the slot list say alike.
@@ -133,7 +136,7 @@ const std::vector<Command>& Commands()
          "Exit status: 0 the file is fine, 1 it is refused or cannot be read,\n"
          "2 it loads with warnings.\n",
          {"--json"}, 1, RunCheck},
-        {"export", "[--force] FILE SLOT OUT.png",
+        {"export", "[--force] [--picture IMAGE] FILE SLOT OUT.png",
          "Writes one slot as a costume picture, as the editor's export does: a PNG\n"
          "of the thumbnail carrying the parameters, the allowR15Mode flag and the\n"
          "thumbnail in three zTXt texts, which the editor's overwrite reads back.\n"
@@ -143,8 +146,14 @@ const std::vector<Command>& Commands()
          "it is compressed with other settings, and its thumbnail text holds the\n"
          "same picture written by another PNG writer.\n"
          "\n"
-         "  --force  replace OUT.png if it exists (otherwise it is left alone)\n",
-         {"--force"}, 3, RunExport},
+         "  --force          replace OUT.png if it exists (otherwise it is left alone)\n"
+         "  --picture IMAGE  carry the slot on IMAGE (a PNG or JPEG file, such as a\n"
+         "                   screenshot of the costume) instead of its thumbnail:\n"
+         "                   the picture shows IMAGE, scaled down to 4096 pixels\n"
+         "                   on its longer side if larger, and carries the three\n"
+         "                   texts, the thumbnail text being the slot's own\n"
+         "                   (the Windows build reads PNG files only)\n",
+         {"--force"}, 3, RunExport, false, false, {"--picture"}},
         {"export-all", "[--force] [--skip-broken] FILE DIR",
          "Writes every slot as a costume picture into DIR (made if missing), one\n"
          "file per slot, named after the slot: characters that some file system\n"
@@ -168,13 +177,17 @@ const std::vector<Command>& Commands()
          "picture's, other members of the slot stay. The save file is then written\n"
          "safely, after its previous content has been copied to FILE.bak. Slot\n"
          "names are kept as they are. Nothing is written when anything fails.\n"
+         "A picture that carries no costume is refused with the reason, in the\n"
+         "editor's words: what a file that is not a PNG is (a JPEG, say), which\n"
+         "of its three texts are missing or damaged, or why its thumbnail cannot\n"
+         "be shown.\n"
          "A FILE that this user may not write is refused (Access Denied), and\n"
          "FILE keeps its owner and group where this user may set them.\n"
          "A FILE that another program (the game) changed after it was read is\n"
          "not replaced: the command fails and writes nothing.\n"
          "SLOT is the slot's exact name, or its name as list shows it.\n",
          {}, 3, RunImport, false, true},
-        {"add", "[--dry-run] [--json] FILE IN.png...",
+        {"add", "[--dry-run] [--json] FILE IN.png... | FILE --code CODE",
          "Adds each costume picture as a new slot at the end of the list, as the\n"
          "editor's Add from Pictures does: the slot holds the picture's parameters,\n"
          "allowR15Mode flag and thumbnail, exactly as import would put them in.\n"
@@ -182,11 +195,30 @@ const std::vector<Command>& Commands()
          "the others are added. The list stops at 999 slots; the pictures left\n"
          "over are reported. Prints one line per added picture: its path, tab,\n"
          "the name its slot is saved under.\n"
+         "\n"
+         "With --code, adds the costumes of a costume code (see code) instead, as\n"
+         "the editor's Paste Costume Code does: all of them, or none when the code\n"
+         "is cut, changed or of another version. CODE \"-\" reads the code from\n"
+         "standard input; white space and line breaks in it are ignored. Prints\n"
+         "one line per added costume: its number in the code, tab, the name its\n"
+         "slot is saved under.\n"
          "\n" SLOT_LIST_CHANGE_TEXT
          "\n"
          "Exit status: 0 every picture was added, 2 some were left out, 1 none\n"
          "could be added (nothing is written then).\n",
-         {"--dry-run", "--json"}, 2, RunAdd, true, true},
+         {"--dry-run", "--json"}, 1, RunAdd, true, true, {"--code"}},
+        {"code", "[--no-picture] FILE SLOT...",
+         "Prints a costume code for the named slots, in the order named: one line\n"
+         "of letters and digits that carries the slots' records (and their\n"
+         "thumbnails) through chat, forums and mail, where a picture would lose\n"
+         "its texts. The editor's Paste Costume Code and 'add --code' read it.\n"
+         "It begins with \"VCC1-\" and ends in a checksum, so a code cut or\n"
+         "changed on the way is refused rather than half read.\n"
+         "SLOT is the slot's exact name, or its name as list shows it.\n"
+         "\n"
+         "  --no-picture  leave the thumbnails out, for a short code; the slots\n"
+         "                it makes get a plain placeholder picture\n",
+         {"--no-picture"}, 2, RunCode, true},
         {"remove", "[--dry-run] [--json] FILE SLOT...",
          "Removes the named slots, as the editor's Remove does with them selected.\n"
          "Prints the name of each removed slot.\n"
@@ -284,6 +316,17 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') { // "-" alone is a path
+            const std::string name = arg.substr(0, arg.find('='));
+            if (std::find(command->valueOptions.begin(), command->valueOptions.end(), name) !=
+                command->valueOptions.end()) {
+                if (name.size() < arg.size())
+                    call.values[name] = arg.substr(name.size() + 1);
+                else if (i + 1 < args.size())
+                    call.values[name] = args[++i];
+                else
+                    return UsageError(err, std::string(command->name) + ": " + name + " needs a value");
+                continue;
+            }
             bool known = false;
             for (const std::string& flag : command->flags)
                 known = known || flag == arg;

@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     // made here and not by the core.
     UseHeapRoomForLoading();
     UseBinaryStandardStreams();
+    WriteConsolesAsText();
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     ToolOptions options;
     options.progress = StandardErrorIsTerminal();

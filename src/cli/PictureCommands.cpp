@@ -22,7 +22,9 @@
 #include "core/files/WriteAccess.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
+#include "core/picture/CarrierImage.h"
 #include "core/picture/CostumePicture.h"
+#include "core/savefile/ThumbnailText.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -62,6 +64,29 @@ static std::optional<std::string> LoadSlotOrReport(const CommandContext& context
     return FindSlotOrReport(context, file.data.dictionary, context.call.positional.at(1));
 }
 
+// export's picture: the thumbnail's own, or with --picture the image named
+// there carrying the slot's texts.
+static bool BuildExportPicture(const CommandContext& context, const CostumeSaveData& data, const json& record,
+                               std::string& picture, std::string& why)
+{
+    const std::string* image = context.call.Value("--picture");
+    if (!image)
+        return BuildPictureForRecord(data, record, picture, why);
+    const fs::path path = fs::u8path(*image);
+    std::string bytes;
+    if (!CheckRegularFile(path, why) || !ReadFileBytes(path, bytes, &why, kMaxPictureFileBytes)) {
+        why = "cannot read " + Shown(*image) + ": " + why;
+        return false;
+    }
+    const std::optional<std::string_view> thumbnail = ThumbnailText(data, record);
+    try {
+        return BuildCostumePictureOnImage(bytes, thumbnail.value_or(std::string_view()), record, picture, why);
+    } catch (const std::exception& failure) {
+        why = CutForDisplay(failure.what());
+        return false;
+    }
+}
+
 // export's OUT.png "-": the picture on standard output, never on a terminal.
 static int ExportToOutput(const CommandContext& context, const CostumeSaveData& data, const std::string& key,
                           const json& record)
@@ -71,7 +96,7 @@ static int ExportToOutput(const CommandContext& context, const CostumeSaveData& 
         return kExitFailed;
     }
     std::string picture, why;
-    if (!BuildPictureForRecord(data, record, picture, why)) {
+    if (!BuildExportPicture(context, data, record, picture, why)) {
         context.Error("cannot export slot " + Shown(key) + ": " + why);
         return kExitFailed;
     }
@@ -104,7 +129,7 @@ int RunExport(const CommandContext& context)
     }
 
     std::string picture, why;
-    if (!BuildPictureForRecord(file.data, file.data.dictionary.at(*key), picture, why)) {
+    if (!BuildExportPicture(context, file.data, file.data.dictionary.at(*key), picture, why)) {
         context.Error("cannot export slot " + Shown(*key) + ": " + why);
         return kExitFailed;
     }
@@ -138,8 +163,7 @@ int RunExportAll(const CommandContext& context)
         return kExitFailed;
     }
     if (found == HeldFolder::Status::Failed) {
-        context.Error("cannot open the folder " + Shown(folder.u8string()) + ": " +
-                      std::error_code(held.Error(), std::generic_category()).message());
+        context.Error("cannot open the folder " + Shown(folder.u8string()) + ": " + held.Reason());
         return kExitFailed;
     }
     const bool folderExists = found == HeldFolder::Status::Open;
@@ -188,8 +212,7 @@ int RunExportAll(const CommandContext& context)
     }
 
     if (!folderExists && held.Create(folder) != HeldFolder::Status::Open) {
-        context.Error("cannot make the folder " + Shown(folder.u8string()) + ": " +
-                      std::error_code(held.Error(), std::generic_category()).message());
+        context.Error("cannot make the folder " + Shown(folder.u8string()) + ": " + held.Reason());
         return kExitFailed;
     }
 
@@ -302,7 +325,7 @@ int RunImport(const CommandContext& context)
     try {
         CostumePictureTexts texts;
         if (!ReadCostumePicture(png, texts, why)) {
-            context.Error(Shown(picturePath.u8string()) + ": " + why);
+            context.Error(Shown(picturePath.u8string()) + ": " + CutForDisplay(why));
             return kExitFailed;
         }
         ApplyCostumePicture(changed, std::move(texts));

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/code/CostumeCode.h"
 #include "core/document/CostumeDocument.h"
 #include "core/savefile/SaveCopy.h"
 #include "core/savefile/SaveFile.h"
@@ -138,12 +139,63 @@ std::string LimitText(std::size_t left, const char* what)
 
 } // namespace
 
-int RunAdd(const CommandContext& context)
+// add --code: the costumes of one code, all or none.
+static int AddFromCode(const CommandContext& context, const std::string& given)
 {
+    std::string code = given, why;
+    if (given == kStandardStreamPath &&
+        (!context.options.input || !ReadStreamBytes(*context.options.input, code, kMaxCostumeCodeTextBytes, why))) {
+        context.Error("cannot read the code from standard input" + (why.empty() ? std::string() : ": " + why));
+        return kExitFailed;
+    }
     CostumeDocument document;
     if (!OpenOrReport(context, document))
         return kExitFailed;
+    const DocumentOutcome outcome = document.AddCodes({code});
+    if (!outcome.Done()) {
+        if (outcome.result == Result::SlotLimit)
+            context.Error(LimitText(outcome.notAdded, outcome.notAdded == 1 ? "costume" : "costumes"));
+        else
+            context.Error("cannot add the code: " + outcome.why);
+        context.Error("nothing added; " + Shown(context.call.positional[0]) + " was not written");
+        return kExitFailed;
+    }
+    json entries = json::array();
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < outcome.rows.size() + outcome.notAdded; ++i) {
+        json entry = {{"costume", i + 1}};
+        if (i < outcome.rows.size()) {
+            entry["status"] = "added";
+            entry.update(Placed(outcome.rows[i]));
+            lines.push_back(std::to_string(i + 1) + '\t' + PlayerSlotName(outcome.rows[i]));
+        } else {
+            entry["status"] = "left out";
+        }
+        entries.push_back(std::move(entry));
+    }
+    if (outcome.notAdded > 0)
+        context.Error(LimitText(outcome.notAdded, outcome.notAdded == 1 ? "costume" : "costumes"));
+    return Finish(context, document, true, {{"costumes", std::move(entries)}}, lines,
+                  outcome.notAdded > 0 ? kExitWarnings : kExitOk);
+}
+
+int RunAdd(const CommandContext& context)
+{
     const std::vector<std::string>& args = context.call.positional;
+    if (const std::string* code = context.call.Value("--code")) {
+        if (args.size() != 1) {
+            context.Error("add: give either pictures or --code, not both");
+            return kExitUsage;
+        }
+        return AddFromCode(context, *code);
+    }
+    if (args.size() < 2) {
+        context.Error("add: expected FILE IN.png... or FILE --code CODE");
+        return kExitUsage;
+    }
+    CostumeDocument document;
+    if (!OpenOrReport(context, document))
+        return kExitFailed;
     std::vector<fs::path> pictures;
     for (std::size_t i = 1; i < args.size(); ++i)
         pictures.push_back(fs::u8path(args[i]));

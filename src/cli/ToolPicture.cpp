@@ -7,7 +7,7 @@
 #include <lodepng.h>
 
 #include "cli/SlotSummary.h"
-#include "cli/ZlibCompression.h"
+#include "core/picture/ZlibCompression.h"
 #include "core/picture/CostumePicture.h"
 #include "core/savefile/SlotNaming.h"
 

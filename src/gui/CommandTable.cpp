@@ -48,6 +48,18 @@ const std::vector<Command>& MainFrame::Commands()
         {ID_ADD_FROM_PICTURES, CommandMenu::Slot, "Add from &Pictures...", "Ctrl-Shift-U", {},
          " Add a costume slot at the end for each costume picture chosen.", nullptr, nullptr, nullptr, false,
          &F::CanAddFromPictures, &F::OnAddFromPictures},
+        {ID_COPY_CODE, CommandMenu::Slot, "&Copy Costume Code", "Ctrl-Shift-C", {},
+         " Copy a costume code for the selected costume slots, to share them as text.", nullptr, nullptr, nullptr,
+         false, &F::CanCopyCode, &F::OnCopyCode},
+        {ID_COPY_CODE_WITHOUT_PICTURE, CommandMenu::Slot, "Copy Costume Code &without Picture", nullptr, {},
+         " Copy a short costume code for the selected costume slots, without their pictures.", nullptr, nullptr,
+         nullptr, false, &F::CanCopyCode, &F::OnCopyCodeWithoutPicture},
+        {ID_PASTE_CODE, CommandMenu::Slot, "Pa&ste Costume Code", "Ctrl-Shift-V", {},
+         " Add the costumes of the costume code on the clipboard as slots at the end.", nullptr, nullptr, nullptr,
+         false, &F::CanPasteCode, &F::OnPasteCode},
+        {ID_EXPORT_ONTO_PICTURE, CommandMenu::Slot, "Export &onto Picture...", nullptr, {},
+         " Export the shown costume slot on a PNG or JPEG picture of your choosing, such as a screenshot.", nullptr,
+         nullptr, nullptr, false, &F::CanExportOntoPicture, &F::OnExportOntoPicture},
 
         {wxID_ABOUT, CommandMenu::Help, nullptr, nullptr, {}, nullptr, nullptr, nullptr, nullptr, false, &F::Always,
          &F::OnAbout},
@@ -144,7 +156,8 @@ void MainFrame::BuildMenus()
     // UpdateCommands once the controls exist.
     m_fileMenu->Enable(wxID_SAVE, false);
     for (int id : {ID_UNDO_STEP, ID_REDO_STEP, ID_MOVE_SLOT_UP, ID_MOVE_SLOT_DOWN, ID_ADD_SLOT, ID_ADD_FROM_PICTURES,
-                   ID_DELETE_SLOT})
+                   ID_DELETE_SLOT, ID_COPY_CODE, ID_COPY_CODE_WITHOUT_PICTURE, ID_PASTE_CODE,
+                   ID_EXPORT_ONTO_PICTURE})
         m_menuBar->Enable(id, false);
 }
 

@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 
 #include "core/gallery/GalleryPicture.h"
+#include "core/picture/PlaceholderThumbnail.h"
 #include "core/savefile/ThumbnailText.h"
 
 const wxColour GalleryGrid::kPlaceholderColour(96, 96, 96);
@@ -156,6 +157,23 @@ int GalleryGrid::CellAt(const wxPoint& point) const
     return cell < m_shown.size() ? static_cast<int>(cell) : -1;
 }
 
+namespace {
+
+// A slot pasted from a code without its picture shows the placeholder picture;
+// its cell says so, so it is not taken for the costume's own look.
+bool ShowsPlaceholder(const CostumeSaveData& data, const std::string& key)
+{
+    if (!data.dictionary.is_object())
+        return false;
+    const auto record = data.dictionary.find(key);
+    if (record == data.dictionary.end() || !record->is_object())
+        return false;
+    const std::optional<std::string_view> thumbnail = ThumbnailText(data, *record);
+    return thumbnail && IsPlaceholderThumbnail(*thumbnail);
+}
+
+} // namespace
+
 wxBitmap GalleryGrid::PictureOf(const std::string& key, GalleryPaintBudget& budget, bool& waiting)
 {
     // Found, never added: drawing must not change the document.
@@ -232,6 +250,13 @@ void GalleryGrid::OnPaint(wxPaintEvent&)
                 waiting += waits ? 1 : 0;
                 if (bitmap.IsOk()) {
                     dc.DrawBitmap(bitmap, picture.GetPosition(), false);
+                    if (ShowsPlaceholder(*m_document, m_keys[listRow])) {
+                        const wxString mark = "No picture";
+                        const wxSize size = dc.GetTextExtent(mark);
+                        dc.SetTextForeground(*wxWHITE);
+                        dc.DrawText(mark, picture.x + (picture.width - size.x) / 2,
+                                    picture.y + picture.height - size.y - pad);
+                    }
                 } else {
                     dc.SetPen(wxPen(kPlaceholderEdge));
                     dc.SetBrush(wxBrush(kPlaceholderColour));

@@ -2,6 +2,7 @@
 
 #include "gui/GalleryPanel.h"
 #include "gui/MainFrame.h"
+#include "gui/CostumeCodeCommands.h"
 
 #include <functional>
 
@@ -215,4 +216,5 @@ void MainFrame::BuildHandlers()
     m_save = std::make_unique<SaveCommands>(m_parts);
     m_open = std::make_unique<OpenCommands>(m_parts, *m_show, *m_save, *m_folders);
     m_pictures = std::make_unique<PictureCommands>(m_parts, *m_show, *m_folders);
+    m_codes = std::make_unique<CostumeCodeCommands>(m_parts, *m_show);
 }

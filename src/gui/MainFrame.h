@@ -31,6 +31,7 @@ class ParameterView;
 class RecentFilesMenu;
 class SlotListView;
 class ThumbnailView;
+class CostumeCodeCommands;
 
 // Menu ids that are not the library's stock ids.
 enum
@@ -40,6 +41,10 @@ enum
     ID_ADD_SLOT = 1010,
     ID_DELETE_SLOT = 1011,
     ID_ADD_FROM_PICTURES = 1012,
+    ID_COPY_CODE = 1013,
+    ID_COPY_CODE_WITHOUT_PICTURE = 1014,
+    ID_PASTE_CODE = 1015,
+    ID_EXPORT_ONTO_PICTURE = 1016,
     ID_UNDO_STEP = 1100,
     ID_REDO_STEP = 1101,
     ID_HISTORY_DROPPED = 1102,
@@ -136,6 +141,15 @@ private:
     void OnButtonImportCostume(wxCommandEvent&) { m_pictures->AskAndOverwrite(); }
     void OnTransferSlot(wxCommandEvent&) { m_slotCommands->Transfer(); }
     void OnAddFromPictures(wxCommandEvent&) { m_pictures->AskAndAddPictures(); }
+    // Costume codes (gui/CostumeCodeCommands.cpp).
+    bool CanCopyCode() const;
+    bool CanPasteCode() const;
+    void OnCopyCode(wxCommandEvent&);
+    void OnCopyCodeWithoutPicture(wxCommandEvent&);
+    void OnPasteCode(wxCommandEvent&);
+    // Export onto Picture (gui/ExportOntoPicture.cpp).
+    bool CanExportOntoPicture() const;
+    void OnExportOntoPicture(wxCommandEvent&);
     // File > Quit and Help > About (MainFrameHelp.cpp); the Gallery's
     // filter field (MainFrameGallery.cpp).
     void OnQuit(wxCommandEvent& event);
@@ -196,4 +210,5 @@ private:
     std::unique_ptr<SaveCommands> m_save;
     std::unique_ptr<OpenCommands> m_open;
     std::unique_ptr<PictureCommands> m_pictures;
+    std::unique_ptr<CostumeCodeCommands> m_codes;
 };

@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 
+#include "gui/CostumeCodeCommands.h"
 #include "gui/GalleryPanel.h"
 #include "gui/MainFrame.h"
 #include "gui/SlotListView.h"
@@ -59,6 +60,15 @@ void MainFrame::InstallDropTargets()
 
 bool MainFrame::DropFilesOnSlots(const wxArrayString& files)
 {
+    // Text files holding costume codes add their costumes as Paste does.
+    std::vector<std::filesystem::path> codeFiles;
+    for (const wxString& file : files)
+        if (LooksLikeCodeFile(ToUtf8(file)))
+            codeFiles.push_back(ToFilePath(file));
+    if (!codeFiles.empty() && codeFiles.size() == files.size() && CanPasteCode()) {
+        CallAfter([this, codeFiles] { m_codes->AddFromTextFiles(codeFiles); });
+        return true;
+    }
     std::vector<std::filesystem::path> pictures;
     for (const wxString& file : files) {
         if (!LooksLikePicture(ToUtf8(file)))

@@ -164,9 +164,7 @@ void PictureCommands::ExportSeveral(const std::vector<std::size_t>& rows)
         HeldFolder held;
         const HeldFolder::Status found = held.Open(ToFilePath(folder));
         if (found != HeldFolder::Status::Open) {
-            const std::string why = found == HeldFolder::Status::Failed
-                                        ? std::error_code(held.Error(), std::generic_category()).message()
-                                        : std::string("not a folder");
+            const std::string why = found == HeldFolder::Status::Failed ? held.Reason() : std::string("not a folder");
             ShowPictureError(m_parts.frame, "Export Failed: " + FromUtf8Lossy(CutForDisplay(why)));
             return;
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,7 +221,14 @@ TEST(CostumeTool, PathsThatAreNoSaveFile)
     const std::string missing = (dir.Path() / "missing.sav").string();
     const std::string fifo = (dir.Path() / "pipe.sav").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A regular file that the reader refuses: sparse, so it costs nothing.
+    const std::string huge = (dir.Path() / "huge.sav").string();
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, kMaxFileBytes + 1);
     const std::pair<std::string, std::string> cases[] = {
+        {huge, "costume-tool: cannot read " + huge + ": the file is " + ReadableSize(kMaxFileBytes + 1) + " (" +
+                   std::to_string(kMaxFileBytes + 1) + " bytes), larger than the limit of " +
+                   ReadableSize(kMaxFileBytes) + "\n"},
         {missing, "costume-tool: cannot read " + missing + ": No such file or directory\n"},
         {dir.Path().string(), "costume-tool: cannot read " + dir.Path().string() + ": it is a folder\n"},
         {fifo, "costume-tool: cannot read " + fifo + ": it is not a regular file\n"},
@@ -256,7 +265,7 @@ TEST(CostumeTool, CommandLine)
         {{"import", "-", "slot", "in.png"}, kExitUsage, "", "costume-tool: import: FILE must name the save file"},
         {{"list", "--", "--help"}, kExitFailed, "", "costume-tool: cannot read --help"},
         {{"export-all", "--help"}, kExitOk, "Usage: costume-tool export-all [--force] [--skip-broken] FILE DIR", ""},
-        {{"export", "f", "slot"}, kExitUsage, "", "costume-tool: export: expected [--force] FILE SLOT OUT.png"},
+        {{"export", "f", "slot"}, kExitUsage, "", "costume-tool: export: expected [--force] [--picture IMAGE] FILE SLOT OUT.png"},
         {{"import", "--force", "f", "slot", "in.png"}, kExitUsage, "", "costume-tool: import: unknown option --force"},
     };
     for (const Case& c : cases) {

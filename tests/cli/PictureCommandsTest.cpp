@@ -259,3 +259,53 @@ TEST(CostumeToolPictures, EveryRefusalLeavesEveryFileUntouched)
         EXPECT_EQ(Snapshot(dir.Path()), before) << c.what;
     }
 }
+
+TEST(CostumeToolPictures, APictureWithoutACostumeSaysWhyInImportAndAdd)
+{
+    TempDir dir;
+    const std::string thumbnail = QuadrantPngBase64(2, 2, kRed, kGreen, kBlue, kWhite);
+    const fs::path save = dir.Write(
+        "costume.sav", SaveFileText(InnerDocument({{"good", CostumeRecord({{"characterKind", 1}}, true, thumbnail)}})));
+    struct Case
+    {
+        const char* file;
+        std::string bytes;
+        std::string says; // a part of the reason, in the words the editor uses too
+    };
+    const Case cases[] = {
+        {"from-chat.png", "\xFF\xD8\xFF\xE0" + std::string(60, '\0'),
+         "This file is a JPEG picture, not a PNG. Costume data travels only in the original PNG file: ask the "
+         "sender for the file itself or for a costume code."},
+        {"stripped.png", PngWithTexts({{"Software", "an image host"}}),
+         "Incorrect File Format: this PNG carries no costume: it holds none of the texts cPRp, rJHo and tMNl (a site "
+         "it went through may have removed them)."},
+        {"huge-thumbnail.png",
+         PngWithTexts({{"cPRp", "{}"},
+                       {"rJHo", "1"},
+                       {"tMNl", Base64Text(PngFromChunks({IhdrChunk(100000, 100000),
+                                                          PngChunk("IDAT", ZlibOfZeros(100)), PngChunk("IEND", "")}))}}),
+         "The costume's thumbnail text (tMNl) cannot be shown: it is too large (100000 x 100000)."},
+        {"maybe.png", PngWithTexts({{"cPRp", "{}"}, {"rJHo", "maybe"}, {"tMNl", thumbnail}}),
+         "The costume's allowR15Mode flag text (rJHo) is damaged: \"maybe\" is not 0 or 1 (invalid stoi argument)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string picture = dir.Write(c.file, c.bytes).string();
+        // The very words the editor shows for this picture.
+        CostumePictureTexts texts;
+        std::string reason;
+        ASSERT_FALSE(ReadCostumePicture(c.bytes, texts, reason));
+        ASSERT_NE(reason.find(c.says), std::string::npos) << reason;
+        const auto before = Snapshot(dir.Path());
+
+        const ToolRun imported = Tool({"import", save.string(), "good", picture});
+        EXPECT_EQ(imported.status, kExitFailed);
+        EXPECT_EQ(imported.err, "costume-tool: " + picture + ": " + reason + "\n");
+
+        const ToolRun added = Tool({"add", save.string(), picture});
+        EXPECT_EQ(added.status, kExitFailed);
+        EXPECT_EQ(added.err, "costume-tool: cannot add " + picture + ": " + reason + "\ncostume-tool: nothing added; " +
+                                 save.string() + " was not written\n");
+        EXPECT_EQ(Snapshot(dir.Path()), before);
+    }
+}

@@ -329,7 +329,7 @@ void WriteSlotListInputs(const TempDir& dir, const fs::path& folder)
 {
     dir.Write(folder / "look.png",
               PngWithChunksAtEnd({TextChunk("cPRp", R"({"characterKind":4})"), TextChunk("rJHo", "1"),
-                                  TextChunk("tMNl", "AAAA")}));
+                                  TextChunk("tMNl", ShownThumbnailBase64())}));
     dir.Write(folder / "from.sav", TwoSlotSave());
 }
 

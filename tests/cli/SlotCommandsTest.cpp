@@ -33,17 +33,19 @@ const json kX = CostumeRecord({{"characterKind", 3}, {"hat", "red"}});
 const json kZ = CostumeRecord({{"characterKind", json::array()}});
 const json kZNormalised = CostumeRecord({{"characterKind", 0}});
 
+const std::string kThumbnail = ShownThumbnailBase64();
+
 std::string Picture(int tail)
 {
     return PngWithChunksAtEnd({TextChunk("cPRp", R"({"characterKind":4,"tail":)" + std::to_string(tail) + "}"),
-                               TextChunk("rJHo", "0"), TextChunk("tMNl", "AAAA")});
+                               TextChunk("rJHo", "0"), TextChunk("tMNl", kThumbnail)});
 }
 
 json Pictured(int tail)
 {
     return {{"allowR15Mode", false},
             {"costumeParameter", {{"characterKind", 4}, {"tail", tail}}},
-            {"base64ThumbnailImage", "AAAA"}};
+            {"base64ThumbnailImage", kThumbnail}};
 }
 
 // The bytes the editor's Save writes for these records in list order.

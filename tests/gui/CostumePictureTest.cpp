@@ -342,7 +342,8 @@ TEST_F(CostumePictureTest, EveryRefusalLeavesTheRecordByteIdentical)
         {"flag empty", texts("{}", "", "QQ=="), "Exception Caught", "invalid stoi argument", false},
         {"flag out of range", texts("{}", "4294967296", "QQ=="), "Exception Caught", "stoi argument out of range",
          false},
-        {"thumbnail not UTF-8", texts("{}", "1", "QQ\xC3="), "Exception Caught", "invalid UTF-8", false},
+        {"thumbnail not UTF-8", texts("{}", "1", "QQ\xC3="), "Error",
+         "The costume's thumbnail text (tMNl) cannot be shown: it is not Base64.", true},
         {"parameters too deep", texts(std::string(600, '[') + std::string(600, ']'), "1", "QQ=="),
          "Exception Caught", "nesting", false},
         {"a megabyte of bad JSON", texts("\"" + std::string(1 << 20, 'x'), "1", "QQ=="), "Exception Caught",
@@ -379,6 +380,66 @@ TEST_F(CostumePictureTest, EveryRefusalLeavesTheRecordByteIdentical)
         }
         EXPECT_TRUE(Access().Overwrite()->IsEnabled()); // the window stays usable
     }
+}
+
+// A picture passed on through a chat service or an image host: Overwrite, a
+// drop and Add from Pictures each say what became of it, in the words
+// costume-tool uses, and change nothing.
+TEST_F(CostumePictureTest, APictureWithoutACostumeSaysWhyWhereverItComesIn)
+{
+    const std::string jpegWhy = std::string("Decoder Error: ") + lodepng_error_text(28) +
+                                ". This file is a JPEG picture, not a PNG. Costume data travels only in the original "
+                                "PNG file: ask the sender for the file itself or for a costume code.";
+    const std::filesystem::path jpeg = m_dir.Write("from-chat.jpg", "\xFF\xD8\xFF\xE0" + std::string(60, '\0'));
+    const std::string thumbnail = QuadrantPngBase64(2, 2, kRed, kGreen, kBlue, kWhite);
+    const std::filesystem::path stripped =
+        m_dir.Write("stripped.png", PngWithChunksAtEnd({TextChunk("Software", "an image host")}));
+    const std::filesystem::path maybe = m_dir.Write(
+        "maybe.png", PngWithChunksAtEnd({ZtxtChunk("cPRp", "{}"), ZtxtChunk("rJHo", "maybe"), ZtxtChunk("tMNl", thumbnail)}));
+    const std::filesystem::path huge = m_dir.Write(
+        "huge.png",
+        PngWithChunksAtEnd({ZtxtChunk("cPRp", "{}"), ZtxtChunk("rJHo", "1"),
+                            ZtxtChunk("tMNl", Base64Text(PngFromChunks({IhdrChunk(100000, 100000),
+                                                                        PngChunk("IDAT", ZlibOfZeros(100)),
+                                                                        PngChunk("IEND", "")})))}));
+    Select("beta");
+    const std::string before = Access().Document().dictionary.dump();
+
+    {
+        StatusRecorder status;
+        FileDialogAnswers answers({PathText(jpeg)});
+        wxTEST_DIALOG(Press(Access().Overwrite()), ExpectBox("Error", jpegWhy));
+        ASSERT_EQ(status.Messages().size(), 2u);
+        EXPECT_EQ(status.Messages().back(), jpegWhy);
+    }
+    wxTEST_DIALOG(EXPECT_TRUE(Access().Drop(DropPlace::Thumbnail, {PathText(jpeg)})), ExpectBox("Error", jpegWhy));
+    {
+        FileDialogAnswers answers({PathText(huge)});
+        wxTEST_DIALOG(Press(Access().Overwrite()),
+                      ExpectBox("Error", "The costume's thumbnail text (tMNl) cannot be shown: it is too large "
+                                         "(100000 x 100000)."));
+    }
+    {
+        FileDialogAnswers answers({PathText(maybe)});
+        wxTEST_DIALOG(Press(Access().Overwrite()),
+                      ExpectBox("Exception Caught", "The costume's allowR15Mode flag text (rJHo) is damaged: "
+                                                    "\"maybe\" is not 0 or 1 (invalid stoi argument)"));
+    }
+    {
+        FileDialogAnswers answers({PathText(jpeg), PathText(stripped), PathText(maybe), PathText(huge), wxString()});
+        wxTEST_DIALOG(Access().Command(ID_ADD_FROM_PICTURES),
+                      ExpectBox("Add from Pictures",
+                                "4 of 4 pictures could not be added:\n"
+                                "\nfrom-chat.jpg: " + jpegWhy +
+                                    "\nstripped.png: Incorrect File Format: this PNG carries no costume: it holds none "
+                                    "of the texts cPRp, rJHo and tMNl (a site it went through may have removed them)."
+                                    "\nmaybe.png: The costume's allowR15Mode flag text (rJHo) is damaged: \"maybe\" is "
+                                    "not 0 or 1 (invalid stoi argument)"
+                                    "\nhuge.png: The costume's thumbnail text (tMNl) cannot be shown: it is too large "
+                                    "(100000 x 100000)."));
+    }
+    EXPECT_EQ(Access().Document().dictionary.dump(), before);
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"alpha", "beta"}));
 }
 
 TEST_F(CostumePictureTest, CancelledOverwriteChangesNothingAndSaysNothing)

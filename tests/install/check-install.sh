@@ -61,7 +61,7 @@ completions="$(bash -c '
   COMP_WORDS=(costume-tool ""); COMP_CWORD=1; _costume_tool; echo "${COMPREPLY[*]}"
   COMP_WORDS=(costume-tool export-all --); COMP_CWORD=2; _costume_tool; echo "${COMPREPLY[*]}"
 ' _ "$prefix/share/bash-completion/completions/costume-tool")"
-[ "$completions" = "$(printf '%s\n' "list check export export-all import add remove move transfer --help --version" \
+[ "$completions" = "$(printf '%s\n' "list check export export-all import add remove move transfer code --help --version" \
   "--force --skip-broken --help")" ] || fail "bash completion offers: $completions"
 
 # 4. Build the Debian package and look inside.

@@ -18,7 +18,8 @@ declare -A allowed=(
     [locate]="files json savefile"
     [editing]="files json picture savefile"
     [history]="files json picture savefile editing"
-    [document]="files json picture savefile gallery locate editing history"
+    [code]="files json picture savefile"
+    [document]="files json picture savefile gallery locate editing history code"
 )
 
 bad=0

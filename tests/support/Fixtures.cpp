@@ -107,6 +107,11 @@ std::string QuadrantPngBase64(unsigned width, unsigned height, Rgba topLeft, Rgb
     return Base64Text(QuadrantPng(width, height, topLeft, topRight, bottomLeft, bottomRight));
 }
 
+std::string ShownThumbnailBase64()
+{
+    return QuadrantPngBase64(2, 2, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255});
+}
+
 namespace {
 std::string BigEndian32(std::uint32_t value)
 {

@@ -58,6 +58,9 @@ std::string PixelText(const std::vector<std::uint8_t>& pixels, unsigned width, u
 // The same PNG as Base64 text, for a record's thumbnail.
 std::string QuadrantPngBase64(unsigned width, unsigned height, Rgba topLeft, Rgba topRight, Rgba bottomLeft,
                               Rgba bottomRight);
+// A thumbnail text the thumbnail decoder shows (a small PNG), as a costume
+// picture must carry one.
+std::string ShownThumbnailBase64();
 
 // An 8 x 8 quadrant PNG and two damaged copies of it: one with a byte of its
 // image data changed, one with a wrong CRC on its IHDR chunk.

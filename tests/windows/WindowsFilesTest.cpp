@@ -1,7 +1,7 @@
 // The file guarantees on Windows' own terms: the game holding its file open,
 // Windows' read-only attribute, paths past 260 characters in any script, the
-// lock that tells a killed save's leftover from a live one, and links planted
-// where pictures are written.
+// lock that tells a killed save's leftover from a live one, links planted
+// where pictures are written, and a replace that fails halfway.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "core/files/SafeFileWrite.h"
 #include "core/files/SaveBackup.h"
 #include "core/files/TemporaryFile.h"
+#include "core/files/WindowsCalls.h"
 #include "core/files/WriteAccess.h"
 #include "support/Fixtures.h"
 #include "windows/WindowsProcess.h"
@@ -322,4 +323,70 @@ TEST(WindowsFiles, FolderLookupsListFoldersAndTellFilesApart)
     EXPECT_EQ(folder.LookAt("missing").kind, PathFacts::Kind::Missing);
     EXPECT_EQ(folder.Facts().kind, PathFacts::Kind::Folder);
     EXPECT_FALSE(OpenFolder(dir.Path() / "plain.txt").IsOpen());
+}
+
+TEST(WindowsFiles, AReplaceThatFailsOnceTheOldFileLeftItsNameNeverLosesTheNewContent)
+{
+    // ReplaceFileW without a backup name can fail after it has taken the old
+    // file from its name: deleted (ERROR_UNABLE_TO_MOVE_REPLACEMENT) or kept
+    // under a name of the system's choosing (_2). The stand-in leaves the
+    // files as Windows would; the game may write its file at the name then.
+    struct Case
+    {
+        const char* what;
+        DWORD code;
+        bool gameWritesAtTheName;
+        bool newNameTaken; // "costume.sav.new" is already there
+        const char* savedThere;
+        const char* keptAs; // where the new content is when not at the name
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"old file gone", ERROR_UNABLE_TO_MOVE_REPLACEMENT, false, false, "new", nullptr, {"costume.sav"}},
+        {"old file elsewhere", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, false, false, "new", nullptr,
+         {"costume.sav", "~rf1.tmp"}},
+        {"old file gone, the name taken again", ERROR_UNABLE_TO_MOVE_REPLACEMENT, true, false, "game",
+         "costume.sav.new", {"costume.sav", "costume.sav.new"}},
+        {"old file elsewhere, both names taken", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, true, true, "game",
+         "costume.sav.new-2", {"costume.sav", "costume.sav.new", "costume.sav.new-2", "~rf1.tmp"}},
+        // Both files still at their names: the temporary one goes.
+        {"nothing moved", ERROR_UNABLE_TO_REMOVE_REPLACED, false, false, "old", "", {"costume.sav"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path save = dir.Write("costume.sav", "old");
+        if (c.newNameTaken)
+            dir.Write("costume.sav.new", "an earlier one");
+        const ReplaceFileStandIn failing([&](const std::wstring& replaced, const std::wstring&) {
+            if (c.code == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+                ::DeleteFileW(replaced.c_str());
+            else if (c.code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+                ::MoveFileExW(replaced.c_str(), Extended(dir.Path() / "~rf1.tmp").c_str(), 0);
+            if (c.gameWritesAtTheName)
+                dir.Write("costume.sav", "game");
+            ::SetLastError(c.code);
+            return FALSE;
+        });
+        const SafeWriteResult result = WriteFileSafely(save, "new");
+        EXPECT_EQ(Names(dir.Path()), c.names) << c.what;
+        EXPECT_EQ(RawBytes(save), c.savedThere) << c.what;
+        if (!c.keptAs) {
+            EXPECT_TRUE(result.ok) << c.what << ": " << result.error;
+            EXPECT_EQ(result.stamp, TakeFileStamp(save)) << c.what;
+        } else {
+            EXPECT_FALSE(result.ok) << c.what;
+            EXPECT_NE(result.error.find("Cannot replace the file"), std::string::npos) << c.what << ": " << result.error;
+        }
+        if (c.keptAs && *c.keptAs) {
+            EXPECT_EQ(RawBytes(dir.Path() / c.keptAs), "new") << c.what;
+            const std::string keptAs = "the new content is kept as " + (dir.Path() / c.keptAs).u8string();
+            EXPECT_NE(result.error.find(keptAs), std::string::npos) << c.what << ": " << result.error;
+        }
+        if (c.code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            EXPECT_EQ(RawBytes(dir.Path() / "~rf1.tmp"), "old") << c.what;
+        }
+        if (c.newNameTaken) {
+            EXPECT_EQ(RawBytes(dir.Path() / "costume.sav.new"), "an earlier one") << c.what;
+        }
+    }
 }

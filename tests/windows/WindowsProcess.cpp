@@ -98,6 +98,57 @@ ProcessRun RunProgram(const std::wstring& program, const std::vector<std::string
     return run;
 }
 
+ConsoleRun RunInConsole(const std::wstring& program, const std::vector<std::string>& arguments, UINT codePage)
+{
+    ConsoleRun run;
+    ::FreeConsole();
+    if (!::AllocConsole())
+        return run;
+    ::SetConsoleOutputCP(codePage);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         &inherit, OPEN_EXISTING, 0, nullptr);
+    DWORD mode = 0;
+    if (console != INVALID_HANDLE_VALUE && ::GetConsoleMode(console, &mode)) {
+        run.made = true;
+        std::wstring commandLine = QuoteArgument(program);
+        for (const std::string& argument : arguments)
+            commandLine += L" " + QuoteArgument(Wide(argument));
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = console;
+        startup.hStdError = console;
+        PROCESS_INFORMATION process{};
+        // No creation flags: the program shares this process's console.
+        if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                             &process)) {
+            ::WaitForSingleObject(process.hProcess, INFINITE);
+            ::GetExitCodeProcess(process.hProcess, &run.status);
+            ::CloseHandle(process.hProcess);
+            ::CloseHandle(process.hThread);
+        }
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (::GetConsoleScreenBufferInfo(console, &info)) {
+            std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+            for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+                DWORD got = 0;
+                ::ReadConsoleOutputCharacterW(console, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &got);
+                const int length = ::WideCharToMultiByte(CP_UTF8, 0, row.data(), static_cast<int>(got), nullptr, 0,
+                                                         nullptr, nullptr);
+                std::string text(static_cast<std::size_t>(length), '\0');
+                ::WideCharToMultiByte(CP_UTF8, 0, row.data(), static_cast<int>(got), text.data(), length, nullptr,
+                                      nullptr);
+                run.shown += text;
+            }
+        }
+    }
+    if (console != INVALID_HANDLE_VALUE)
+        ::CloseHandle(console);
+    ::FreeConsole();
+    return run;
+}
+
 std::wstring ProgramFolder()
 {
     std::wstring path(32768, L'\0');

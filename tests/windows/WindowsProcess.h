@@ -22,6 +22,22 @@ std::wstring QuoteArgument(const std::wstring& argument);
 ProcessRun RunProgram(const std::wstring& program, const std::vector<std::string>& arguments,
                       const std::string& input = {});
 
+// What a console window showed after a program ran in it.
+struct ConsoleRun
+{
+    // False where no console window can be made (Wine without a display).
+    bool made = false;
+    DWORD status = ~DWORD(0);
+    // The window's rows as UTF-8, joined, each as wide as the window, so a
+    // line that wrapped reads whole.
+    std::string shown;
+};
+
+// Runs `program` in a new console window of this process, showing bytes in
+// `codePage` (437 for a Western console), with standard output and error
+// on the window.
+ConsoleRun RunInConsole(const std::wstring& program, const std::vector<std::string>& arguments, UINT codePage);
+
 // A second process that holds a file open until it is destroyed, with the
 // given sharing (FILE_SHARE_... flags): the game, in the tests.
 class FileHolder

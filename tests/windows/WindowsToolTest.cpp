@@ -1,5 +1,6 @@
 // costume-tool.exe itself on Windows: pictures through standard output byte
-// for byte, arguments in any script, and export-all beside planted links.
+// for byte, arguments and console text in any script, export-all beside
+// planted links, and a file the game holds.
 
 #include <gtest/gtest.h>
 
@@ -91,4 +92,45 @@ TEST(WindowsTool, ExportAllNeverWritesThroughALinkPlantedInItsFolder)
     run = Tool({"export-all", "--force", save.u8string(), second.u8string()});
     EXPECT_EQ(run.status, 0u) << run.err;
     EXPECT_EQ(ReadAll(elsewhere), "not yours");
+}
+
+TEST(WindowsTool, AFileHeldByAnotherProgramIsRefusedWithTheReason)
+{
+    TempDir dir;
+    const fs::path save = SaveWithOneSlot(dir, "held0.sav");
+    // The game holds it without sharing anything.
+    FileHolder game(save.wstring(), 0);
+    ASSERT_TRUE(game.Holding());
+    for (const char* command : {"list", "check"}) {
+        const ProcessRun run = Tool({command, save.u8string()});
+        EXPECT_EQ(run.status, 1u) << command;
+        EXPECT_EQ(run.err, "costume-tool: cannot read " + save.u8string() + ": The file is in use by another program\n")
+            << command;
+    }
+}
+
+TEST(WindowsTool, TextInAConsoleWindowShowsInAnyScriptAndRedirectedStaysUtf8)
+{
+    TempDir dir;
+    const json slots = {{u8"Café000", CostumeRecord({{"characterKind", 2}}, true,
+                                                    QuadrantPngBase64(4, 4, kRed, kGreen, kBlue, kWhite))}};
+    const fs::path save = dir.Path() / "costume.sav";
+    std::ofstream(save, std::ios::binary) << SaveFileText(InnerDocument(slots));
+    const std::string missing = dir.Path().u8string() + u8"\\Łukasz\\costume.sav";
+
+    // A console that shows bytes in its code page, as Windows' consoles do.
+    const ConsoleRun listed = RunInConsole(ProgramFolder() + L"\\" COSTUME_TOOL_NAME, {"list", save.u8string()}, 437);
+    if (!listed.made)
+        GTEST_SKIP() << "no console window can be made here (Wine needs a display: run under xvfb-run)";
+    EXPECT_EQ(listed.status, 0u);
+    EXPECT_NE(listed.shown.find(u8"Café000"), std::string::npos) << listed.shown;
+    const ConsoleRun refused = RunInConsole(ProgramFolder() + L"\\" COSTUME_TOOL_NAME, {"check", missing}, 437);
+    EXPECT_EQ(refused.status, 1u);
+    EXPECT_NE(refused.shown.find("costume-tool: cannot read " + missing + ": "), std::string::npos) << refused.shown;
+
+    // Redirected: the very bytes.
+    const ProcessRun piped = Tool({"list", save.u8string()});
+    EXPECT_EQ(piped.status, 0u) << piped.err;
+    EXPECT_EQ(piped.out.rfind(u8"Café000\t2\t", 0), 0u) << piped.out;
+    EXPECT_EQ(Tool({"check", missing}).err.rfind("costume-tool: cannot read " + missing + ": ", 0), 0u);
 }

@@ -28,6 +28,18 @@ def record(kind, rgb):
             "base64ThumbnailImage": base64.b64encode(png(32, 32, rgb)).decode()}
 
 
+def windows_path(path):
+    """A Linux path as Wine's programs take it: on drive Z:, back slashes."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def run_tool(tool, command, save):
+    """costume-tool COMMAND SAVE: a Linux build, or the Windows one under Wine."""
+    if tool.endswith(".exe"):
+        return subprocess.run(["wine", tool, command, windows_path(save)], capture_output=True, text=True)
+    return subprocess.run([tool, command, save], capture_output=True, text=True)
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True)
 
@@ -52,15 +64,18 @@ def main():
                             "Gamma": record(3, (0, 0, 200))}, "saveFileVersion": 7}
     with open(save, "w") as f:
         json.dump({"keys": ["costume"], "values": [json.dumps(inner)]}, f)
-    before = subprocess.run([tool, "list", save], capture_output=True, text=True, check=True).stdout
+    listed = run_tool(tool, "list", save)
+    if listed.returncode != 0:
+        raise SystemExit("editor smoke test: costume-tool cannot list the fixture:\n" + listed.stderr)
+    before = listed.stdout
     order = [line.split("\t")[0] for line in before.splitlines() if line.strip()]
 
     # Wine sets USERPROFILE for its own user; cmd hands ours to the editor.
     # Each word is its own argument: Wine quotes an argument that holds a
     # quote with backslashes, which cmd does not read, so neither path may
     # hold a space.
-    profile = "Z:" + os.path.join(work, "Profile").replace("/", "\\")
-    exe = "Z:" + editor.replace("/", "\\")
+    profile = windows_path(os.path.join(work, "Profile"))
+    exe = windows_path(editor)
     if " " in profile + exe:
         raise SystemExit("editor smoke test: the paths may not hold spaces: " + profile + " " + exe)
     started = time.time()
@@ -95,7 +110,7 @@ def main():
         subprocess.run(["wineserver", "-k"])
         proc.wait(timeout=30)
 
-    check = subprocess.run([tool, "check", save], capture_output=True, text=True)
+    check = run_tool(tool, "check", save)
     if check.returncode != 0:
         raise SystemExit("editor smoke test: the saved file does not check:\n" + check.stdout + check.stderr)
     # Save names the slots anew in list order, so the moved slot is told by

@@ -267,11 +267,15 @@ DocumentOutcome CostumeDocument::ReadPicture(const std::filesystem::path& pictur
     // Every text is checked before the record is touched: all or nothing.
     try {
         // A text that does not convert (parameters that are not JSON, say)
-        // throws: a failure, shown as such.
+        // is a failure, shown as such; anything else is a picture that holds
+        // no costume.
         CostumePictureTexts texts;
         std::string error;
-        if (!ReadCostumePicture(bytes, texts, error))
-            return Outcome(DocumentOutcome::Result::PictureFailed, error);
+        PictureRefusal refusal = PictureRefusal::None;
+        if (!ReadCostumePicture(bytes, texts, error, &refusal))
+            return Outcome(refusal == PictureRefusal::BadText ? DocumentOutcome::Result::Failed
+                                                              : DocumentOutcome::Result::PictureFailed,
+                           CutForDisplay(error));
         record = base;
         ApplyCostumePicture(record, std::move(texts));
     } catch (...) {

@@ -86,6 +86,8 @@ struct SaveAnswers
     std::function<void()> beforeWriting;
 };
 
+inline constexpr const char* kPasteCodeStep = "Paste Costume Code";
+
 class CostumeDocument
 {
 public:
@@ -148,6 +150,12 @@ public:
     // the first reason) when every picture failed; SlotLimit when the list was
     // full already. Selects the first new slot.
     DocumentOutcome AddPictures(const std::vector<std::filesystem::path>& pictures);
+    // Each costume code in `texts` (core/code/CostumeCode.h) read whole, then
+    // every costume they carry a new slot at the end, named as Add names one,
+    // in one step named kPasteCodeStep, the slot limit kept as AddPictures
+    // keeps it. PictureFailed (`why`: the first code's reason, and nothing
+    // added) when any code cannot be read: a code is never pasted in part.
+    DocumentOutcome AddCodes(const std::vector<std::string>& texts);
     // Deletes the slots at `rows`; selects the slot that takes the place of
     // the first one.
     DocumentOutcome DeleteRows(const std::vector<std::size_t>& rows);
@@ -221,6 +229,9 @@ private:
     // what the picture at `picture` holds put in, unless the outcome says why not.
     DocumentOutcome ReadPicture(const std::filesystem::path& picture, const nlohmann::json& base,
                                 nlohmann::json& record);
+    // New slots at the end for `records`, as one step named `stepName`
+    // (CostumeDocumentCodes.cpp).
+    DocumentOutcome AddRecordsAtEnd(std::vector<nlohmann::json> records, const char* stepName);
     // The record Add gives a new slot.
     static nlohmann::json NewSlotRecord();
     void AfterChange();

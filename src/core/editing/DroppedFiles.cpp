@@ -33,7 +33,15 @@ bool LooksLikeSaveFile(const std::string& path)
 
 bool LooksLikePicture(const std::string& path)
 {
-    return EndsWith(LowerFileName(path), ".png");
+    // A costume picture passed through a chat service often comes back as
+    // one of the others: it goes to the picture reader all the same, which
+    // says what it has become and what to ask for instead.
+    static const char* const endings[] = {".png", ".jpg", ".jpeg", ".webp", ".gif", ".bmp", ".heic", ".heif", ".avif"};
+    const std::string name = LowerFileName(path);
+    for (const char* ending : endings)
+        if (EndsWith(name, ending))
+            return true;
+    return false;
 }
 
 DropDecision DecideDrop(const std::vector<std::string>& paths, DropPlace place, bool slotShown)

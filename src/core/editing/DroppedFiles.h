@@ -37,4 +37,6 @@ DropDecision DecideDrop(const std::vector<std::string>& paths, DropPlace place, 
 // The save-file name rule of File > Open's filter ("*.sav*", any case), so a
 // drop accepts what the dialog lists, costume.sav.bak included.
 bool LooksLikeSaveFile(const std::string& path);
+// A picture: a PNG, or a picture a costume picture may have been turned into
+// on its way (JPEG, WebP, GIF, BMP, HEIC, AVIF), by its name's ending, any case.
 bool LooksLikePicture(const std::string& path);

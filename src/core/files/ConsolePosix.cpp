@@ -9,6 +9,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
 
 void UseBinaryStandardStreams() {}
 
+// A terminal here takes UTF-8 as it is.
+void WriteConsolesAsText() {}
+
 bool StandardOutputIsTerminal()
 {
     return isatty(STDOUT_FILENO) == 1;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 class HeldFolder
 {
@@ -32,6 +33,8 @@ public:
 
     int Fd() const { return m_fd; }
     int Error() const { return m_error; }
+    // Why it failed, in the system's own words.
+    std::string Reason() const { return m_reason.empty() ? std::generic_category().message(m_error) : m_reason; }
 
     // Something (even a link to nothing) is at `name` in the folder.
     bool Occupied(const std::string& name) const;
@@ -43,4 +46,7 @@ private:
 
     int m_fd = -1;
     int m_error = 0;
+    // The system's text where its error has no errno of the same words
+    // (Windows).
+    std::string m_reason;
 };

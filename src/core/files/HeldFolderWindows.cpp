@@ -44,11 +44,12 @@ HeldFolder::Status HeldFolder::Opened(int fd)
 }
 
 namespace {
-int Adopt(HANDLE handle, bool refuseReparsePoint, int& error)
+int Adopt(HANDLE handle, bool refuseReparsePoint, int& error, std::string& reason)
 {
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
         error = code == ERROR_DIRECTORY ? ENOTDIR : ErrnoFromError(code);
+        reason = ErrorText(code);
         return -1;
     }
     BY_HANDLE_FILE_INFORMATION info;
@@ -70,17 +71,19 @@ int Adopt(HANDLE handle, bool refuseReparsePoint, int& error)
 HeldFolder::Status HeldFolder::Open(const std::filesystem::path& path)
 {
     // A link or junction the user named is followed, this once.
-    return Opened(Adopt(OpenFolderHandle(path, 0), false, m_error));
+    return Opened(Adopt(OpenFolderHandle(path, 0), false, m_error, m_reason));
 }
 
 HeldFolder::Status HeldFolder::Create(const std::filesystem::path& path)
 {
     if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
-        m_error = ErrnoFromError(::GetLastError());
+        const DWORD error = ::GetLastError();
+        m_error = ErrnoFromError(error);
+        m_reason = ErrorText(error);
         return Status::Failed;
     }
     // The entry itself, never what a reparse point planted there leads to.
-    return Opened(Adopt(OpenFolderHandle(path, FILE_FLAG_OPEN_REPARSE_POINT), true, m_error));
+    return Opened(Adopt(OpenFolderHandle(path, FILE_FLAG_OPEN_REPARSE_POINT), true, m_error, m_reason));
 }
 
 bool HeldFolder::Occupied(const std::string& name) const

@@ -95,7 +95,7 @@ PreparedFile::PreparedFile(int folderFd, std::string name, std::string_view byte
     m_temporary = std::make_unique<TemporaryFile>(folderFd, fs::path(), m_name);
     const int fd = m_temporary->Fd();
     if (fd < 0) {
-        m_error = "Cannot create a file in the folder: " + std::generic_category().message(m_temporary->Error());
+        m_error = "Cannot create a file in the folder: " + m_temporary->Reason();
         m_temporary.reset();
         return;
     }

@@ -14,6 +14,49 @@ std::string SystemError(const char* what, DWORD error)
     return std::string(what) + ": " + ErrorText(error);
 }
 
+// The path as a message shows it: without the "\\?\" prefix.
+std::string ShownPath(const std::wstring& path)
+{
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        return "\\\\" + Utf8FromWide(std::wstring_view(path).substr(8));
+    if (path.rfind(L"\\\\?\\", 0) == 0)
+        return Utf8FromWide(std::wstring_view(path).substr(4));
+    return Utf8FromWide(path);
+}
+
+// ReplaceFileW without a backup name failed after the old file left the
+// name (ERROR_UNABLE_TO_MOVE_REPLACEMENT: it is gone; _2: the system keeps it
+// under a name of its own), so the temporary file holds the only copy of the
+// content. Puts it at the name; a name taken again meanwhile is never
+// replaced. Otherwise the content goes to "<name>.new" (a later save's sweep
+// of stale temporaries would take it under the temporary name) or stays
+// where it is: `kept` says where, and false is returned.
+bool PlaceAfterFailedReplace(const std::wstring& temporary, const std::wstring& target, std::wstring& kept,
+                             DWORD& error)
+{
+    const auto taken = [](DWORD code) { return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS; };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+            return true;
+        error = ::GetLastError();
+        if (taken(error))
+            break;
+        // A virus scanner, say, may hold the new file for a moment.
+        ::Sleep(100);
+    }
+    kept = temporary;
+    for (int number = 1; number <= 20; ++number) {
+        const std::wstring name = target + L".new" + (number > 1 ? L"-" + std::to_wstring(number) : L"");
+        if (::MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            kept = name;
+            break;
+        }
+        if (!taken(::GetLastError()))
+            break;
+    }
+    return false;
+}
+
 enum class Placing
 {
     // ReplaceFileW: the file at the name keeps its attributes and access
@@ -73,19 +116,37 @@ SafeWriteResult ReplaceSafely(const fs::path& real, Placing placing, bool replac
     }
     const DWORD existing = ::GetFileAttributesW(target.c_str());
     bool placed;
+    DWORD failure = 0;
     if (placing == Placing::KeepTarget && existing != INVALID_FILE_ATTRIBUTES) {
         if (existing & FILE_ATTRIBUTE_READONLY) {
             result.error = SystemError("Cannot replace the file", ERROR_ACCESS_DENIED) + " (it is read-only)";
             return result;
         }
-        placed = ::ReplaceFileW(target.c_str(), temporary.SystemName().c_str(), nullptr,
-                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+        placed = ReplaceFileAtName(target, temporary.SystemName()) != 0;
+        failure = placed ? 0 : ::GetLastError();
+        if (failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT || failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            // The temporary file now holds the only copy: it is never removed.
+            temporary.Keep();
+            std::wstring kept;
+            DWORD moveError = 0;
+            if (!PlaceAfterFailedReplace(temporary.SystemName(), target, kept, moveError)) {
+                result.error = SystemError("Cannot replace the file", failure) + " (" +
+                               (failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT
+                                    ? "the old file is gone"
+                                    : "Windows keeps the old file under another name in its folder") +
+                               "), and the new file could not be put in its place (" + ErrorText(moveError) +
+                               "): the new content is kept as " + ShownPath(kept);
+                return result;
+            }
+            placed = true;
+        }
     } else {
         placed = ::MoveFileExW(temporary.SystemName().c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        failure = placed ? 0 : ::GetLastError();
     }
     if (!placed) {
-        result.error = SystemError("Cannot replace the file", ::GetLastError());
+        result.error = SystemError("Cannot replace the file", failure);
         return result;
     }
     temporary.Keep();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // A leftover this old or older, not locked, is no longer written by anyone.
 inline constexpr std::chrono::minutes kStaleTemporaryAge{10};
@@ -39,6 +40,8 @@ public:
 
     int Fd() const { return m_fd; }
     int Error() const { return m_error; }
+    // Why it could not be created, in the system's own words.
+    std::string Reason() const { return m_reason.empty() ? std::generic_category().message(m_error) : m_reason; }
     const std::string& Name() const { return m_name; }
     std::filesystem::path Path() const { return m_folder / m_name; }
 
@@ -55,6 +58,9 @@ private:
     int m_fd = -1;
     int m_lockFd = -1;
     int m_error = 0;
+    // The system's text where its error has no errno of the same words
+    // (Windows).
+    std::string m_reason;
     bool m_kept = false;
 };
 

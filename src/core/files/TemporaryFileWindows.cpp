@@ -90,6 +90,7 @@ TemporaryFile::TemporaryFile(int folderFd, const std::filesystem::path& folder, 
     if (m_folder.empty()) {
         m_folder = SystemPathOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(folderFd)));
         if (m_folder.empty()) {
+            m_reason = ErrorText(::GetLastError());
             m_error = ErrnoFromError(::GetLastError());
             return;
         }
@@ -97,13 +98,16 @@ TemporaryFile::TemporaryFile(int folderFd, const std::filesystem::path& folder, 
     WindowsTemporary file(m_folder, targetName);
     if (!file.Valid()) {
         m_error = ErrnoFromError(file.Error());
+        m_reason = ErrorText(file.Error());
         return;
     }
     // The handle moves to a descriptor; the name is removed here from now on.
     HANDLE duplicate = INVALID_HANDLE_VALUE;
     if (!::DuplicateHandle(::GetCurrentProcess(), file.File(), ::GetCurrentProcess(), &duplicate, 0, FALSE,
                            DUPLICATE_SAME_ACCESS)) {
-        m_error = ErrnoFromError(::GetLastError());
+        const DWORD error = ::GetLastError();
+        m_error = ErrnoFromError(error);
+        m_reason = ErrorText(error);
         return;
     }
     m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(duplicate), 0);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -103,6 +104,25 @@ int RemoveStaleTemporariesIn(const std::filesystem::path& folder, const std::str
 // The path of the file or folder open as `handle` (links resolved), in the
 // "\\?\" form; empty with the error in GetLastError() when it cannot be had.
 std::wstring SystemPathOfHandle(HANDLE handle);
+
+// ReplaceFileW as the safe writer calls it: no backup name, merge errors
+// ignored. While a ReplaceFileStandIn lives, its call is made instead: the
+// Windows tests fail it on purpose the ways Windows can fail it, leaving the
+// files as Windows would. One thread only.
+BOOL ReplaceFileAtName(const std::wstring& replaced, const std::wstring& replacement);
+
+class ReplaceFileStandIn
+{
+public:
+    using Call = std::function<BOOL(const std::wstring& replaced, const std::wstring& replacement)>;
+    explicit ReplaceFileStandIn(Call call);
+    ~ReplaceFileStandIn();
+    ReplaceFileStandIn(const ReplaceFileStandIn&) = delete;
+    ReplaceFileStandIn& operator=(const ReplaceFileStandIn&) = delete;
+
+private:
+    Call m_previous;
+};
 
 // The nearest errno for a Windows error, for callers that word errnos.
 int ErrnoFromError(DWORD error);

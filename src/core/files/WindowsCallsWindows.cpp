@@ -150,6 +150,32 @@ std::wstring SystemPathOfHandle(HANDLE handle)
     return {};
 }
 
+namespace {
+ReplaceFileStandIn::Call& StandInCall()
+{
+    static ReplaceFileStandIn::Call call;
+    return call;
+}
+} // namespace
+
+BOOL ReplaceFileAtName(const std::wstring& replaced, const std::wstring& replacement)
+{
+    if (StandInCall())
+        return StandInCall()(replaced, replacement);
+    return ::ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                          nullptr);
+}
+
+ReplaceFileStandIn::ReplaceFileStandIn(Call call) : m_previous(std::move(StandInCall()))
+{
+    StandInCall() = std::move(call);
+}
+
+ReplaceFileStandIn::~ReplaceFileStandIn()
+{
+    StandInCall() = std::move(m_previous);
+}
+
 int ErrnoFromError(DWORD error)
 {
     switch (error) {

@@ -6,6 +6,8 @@
 
 #include "core/picture/Base64.h"
 #include "core/picture/CharacterKind.h"
+#include "core/picture/PictureReasons.h"
+#include "core/picture/ThumbnailDecoder.h"
 
 using nlohmann::json;
 
@@ -141,13 +143,6 @@ int JsonNestingDepth(const std::string& text)
     return deepest;
 }
 
-json ParseParameters(const std::string& text)
-{
-    if (JsonNestingDepth(text) > kMaxParametersDepth)
-        throw std::runtime_error("JSON nesting is deeper than " + std::to_string(kMaxParametersDepth) + " levels");
-    return json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
-}
-
 bool IsWhitespace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -213,14 +208,20 @@ bool BuildCostumePicture(std::string_view basePng, const json& record, std::stri
     return DecodeBaseImage(basePng, image, error) && EncodeCostumePicture(image, basePng, record, picture, error);
 }
 
-bool ReadPictureTextEntries(std::string_view png, std::vector<std::pair<std::string, std::string>>& entries,
-                            std::string& error)
+namespace {
+
+// ReadPictureTextEntries, also saying the PNG library's code when it was the
+// library that refused the file (0 when it read it, or one of our own limits did).
+bool ReadTextEntries(std::string_view png, std::vector<std::pair<std::string, std::string>>& entries,
+                     std::string& error, unsigned& libraryCode)
 {
+    libraryCode = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(png.data());
     lodepng::State state;
     unsigned width = 0, height = 0;
     unsigned code = lodepng_inspect(&width, &height, &state, data, png.size());
     if (code) {
+        libraryCode = code;
         error = LibraryError("Decoder Error: ", code);
         return false;
     }
@@ -261,6 +262,7 @@ bool ReadPictureTextEntries(std::string_view png, std::vector<std::pair<std::str
         // The library reports any failure of a custom inflater as 110; say what it was.
         if (code == 110 && budget.lastError)
             code = budget.lastError;
+        libraryCode = code;
         error = LibraryError("Decoder Error: ", code);
         return false;
     }
@@ -272,36 +274,124 @@ bool ReadPictureTextEntries(std::string_view png, std::vector<std::pair<std::str
     return true;
 }
 
-bool ReadCostumePicture(std::string_view png, CostumePictureTexts& texts, std::string& error)
+const char* WithArticle(const json& value)
 {
-    std::vector<std::pair<std::string, std::string>> entries;
-    if (!ReadPictureTextEntries(png, entries, error))
-        return false;
-    if (entries.size() < 3) {
-        error = kIncorrectFileFormat;
+    switch (value.type()) {
+    case json::value_t::array:
+        return "an array";
+    case json::value_t::string:
+        return "a string";
+    case json::value_t::boolean:
+        return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+        return "a number";
+    default:
+        return "a value";
+    }
+}
+
+// The parameters text as a value, or nothing with `why` (a reason from PictureReasons.h).
+bool ConvertParameters(const std::string& text, json& parameters, std::string& why)
+{
+    if (JsonNestingDepth(text) > kMaxParametersDepth) {
+        why = DamagedParametersReason("its JSON nesting is deeper than " + std::to_string(kMaxParametersDepth) +
+                                      " levels, more than a save file holds");
         return false;
     }
+    try {
+        parameters = json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    } catch (const json::exception& failure) {
+        why = DamagedParametersReason(std::string("it is not JSON (") + failure.what() + ")");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadPictureTextEntries(std::string_view png, std::vector<std::pair<std::string, std::string>>& entries,
+                            std::string& error)
+{
+    unsigned libraryCode = 0;
+    return ReadTextEntries(png, entries, error, libraryCode);
+}
+
+bool ReadCostumePicture(std::string_view png, CostumePictureTexts& texts, std::string& error,
+                        PictureRefusal* refusal)
+{
+    const auto refuse = [&](PictureRefusal kind, std::string why) {
+        if (refusal)
+            *refusal = kind;
+        error = std::move(why);
+        return false;
+    };
+    if (refusal)
+        *refusal = PictureRefusal::None;
+
+    std::vector<std::pair<std::string, std::string>> entries;
+    unsigned libraryCode = 0;
+    std::string decoderError;
+    if (!ReadTextEntries(png, entries, decoderError, libraryCode)) {
+        // The library's words stay first; what they mean for a costume follows.
+        std::string meaning;
+        if (!HasPngSignature(png))
+            meaning = NotPngReason(png);
+        else if (libraryCode)
+            meaning = DamagedTextReason(png, kMaxPictureTextBytes);
+        return refuse(PictureRefusal::Unreadable, meaning.empty() ? decoderError : decoderError + ". " + meaning);
+    }
+
+    bool hasParameters = false, hasFlag = false, hasThumbnail = false;
+    for (const auto& entry : entries) {
+        hasParameters = hasParameters || entry.first == kParametersKeyword;
+        hasFlag = hasFlag || entry.first == kAllowR15ModeKeyword;
+        hasThumbnail = hasThumbnail || entry.first == kThumbnailKeyword;
+    }
+    if (!hasParameters || !hasFlag || !hasThumbnail)
+        return refuse(PictureRefusal::Unreadable, std::string(kIncorrectFileFormat) + ": " +
+                                                      MissingTextsReason(hasParameters, hasFlag, hasThumbnail));
 
     // Every occurrence is converted, in file order; the last one wins.
     json parameters;
     bool allowR15Mode = true;
     std::string thumbnail;
     for (auto& [keyword, text] : entries) {
-        if (keyword == kParametersKeyword)
-            parameters = ParseParameters(text);
-        else if (keyword == kAllowR15ModeKeyword)
-            allowR15Mode = ParseFlagInteger(text) != 0;
-        else if (keyword == kThumbnailKeyword)
+        if (keyword == kParametersKeyword) {
+            std::string why;
+            if (!ConvertParameters(text, parameters, why))
+                return refuse(PictureRefusal::BadText, why);
+        } else if (keyword == kAllowR15ModeKeyword) {
+            try {
+                allowR15Mode = ParseFlagInteger(text) != 0;
+            } catch (const std::logic_error& failure) { // invalid_argument, out_of_range
+                return refuse(PictureRefusal::BadText, DamagedFlagReason(text, failure.what()));
+            }
+        } else if (keyword == kThumbnailKeyword) {
             thumbnail = std::move(text);
+        }
     }
 
     // The characterKind rule now, so that parameters of the wrong type are
     // refused while the record is still untouched.
     json holder = json::object();
+    const char* held = WithArticle(parameters);
     holder["costumeParameter"] = std::move(parameters);
-    NormaliseCharacterKind(holder);
-    // A text that is not UTF-8 would make every later save of the document fail.
-    (void)json(thumbnail).dump();
+    try {
+        NormaliseCharacterKind(holder);
+    } catch (const json::exception& failure) {
+        return refuse(PictureRefusal::BadText, DamagedParametersReason(std::string("it holds ") + held +
+                                                                       ", not an object (" + failure.what() + ")"));
+    }
+
+    // The thumbnail must be one the panels can show, by the thumbnail
+    // decoder's own bounds: a slot whose picture cannot be shown is refused
+    // here, as Transfer refuses one without a thumbnail. (Strict Base64 is
+    // ASCII, so the text is UTF-8 too, as every save of the document needs.)
+    std::string why;
+    if (!DecodeThumbnail(thumbnail, why))
+        return refuse(PictureRefusal::Unreadable, UnusableThumbnailReason(why));
 
     texts.parameters = std::move(holder["costumeParameter"]);
     texts.allowR15Mode = allowR15Mode;

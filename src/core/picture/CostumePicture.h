@@ -87,14 +87,28 @@ struct CostumePictureTexts
     std::string thumbnail; // Base64 text, used unchanged
 };
 
-// Reads and checks the three values. False with `error` set to the text to
-// show ("Decoder Error: ..." or "Incorrect File Format"). A text that does not
-// convert throws: the JSON library's parse error for "cPRp", its type error
-// when "cPRp" is neither an object nor null or "tMNl" is not UTF-8,
-// std::invalid_argument / std::out_of_range for "rJHo", std::runtime_error for
-// parameters nested too deeply. Absent keywords give null parameters, true and
-// an empty thumbnail; when a keyword repeats, the last one wins.
-bool ReadCostumePicture(std::string_view png, CostumePictureTexts& texts, std::string& error);
+// How a picture was refused, which the window shows under different captions.
+enum class PictureRefusal
+{
+    None,
+    Unreadable, // no costume can be read from it: not a PNG, a damaged PNG, texts missing, a thumbnail that
+                // cannot be shown
+    BadText,    // a costume text is there but does not convert: parameters that are not JSON or not an
+                // object, a flag without a number
+};
+
+// Reads and checks the three values; every one must be there, convert, and
+// the thumbnail must be a picture the thumbnail decoder shows. False with
+// `error` set to the text to show, the same in the window and costume-tool:
+// the decoder's "Decoder Error: ..." or "Incorrect File Format" where those
+// apply, followed by what is wrong in plain words (what a file that is not a
+// PNG is, which texts are missing, which is damaged and how). Texts that do
+// not convert are refused with the library's words beside the reason ("invalid
+// stoi argument", the JSON parse error). `refusal`, when given, says which
+// kind. When a keyword repeats, every occurrence is converted and the last one
+// wins. Throws nothing but std::bad_alloc.
+bool ReadCostumePicture(std::string_view png, CostumePictureTexts& texts, std::string& error,
+                        PictureRefusal* refusal = nullptr);
 
 // Stores the values in a record: costumeParameter, allowR15Mode and
 // base64ThumbnailImage; other members stay. Throws the JSON library's type

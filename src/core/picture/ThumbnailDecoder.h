@@ -2,9 +2,10 @@
 
 // The one decoder of slot thumbnails (a record's base64ThumbnailImage: Base64
 // text of a PNG) for every view: the thumbnail panels, the Gallery's cells,
-// costume-tool's checks and the pictures it exports. Every check and bound is
-// applied before the step it protects, and each refusal says why in the words
-// costume-tool prints. Plain bytes in and out; never throws.
+// costume-tool's checks and the pictures it exports, and the check that a
+// costume picture read in carries a thumbnail these can show. Every check and
+// bound is applied before the step it protects, and each refusal says why in
+// the words costume-tool prints. Plain bytes in and out; never throws.
 
 #include <cstddef>
 #include <cstdint>

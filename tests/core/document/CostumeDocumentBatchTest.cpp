@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/code/CostumeCode.h"
 #include "core/document/CostumeDocument.h"
 #include "core/history/BatchSteps.h"
 #include "core/savefile/SlotNaming.h"
@@ -31,10 +32,12 @@ const json kX = CostumeRecord({{"characterKind", 3}, {"hat", "red"}});
 const json kY = CostumeRecord({{"characterKind", 2}, {"hat", "blue"}});
 const json kZ = CostumeRecord({{"characterKind", json::array()}});
 
+const std::string kThumbnail = ShownThumbnailBase64();
+
 std::string Picture(int tail, const char* flag)
 {
     return PngWithChunksAtEnd({TextChunk("cPRp", R"({"characterKind":4,"tail":)" + std::to_string(tail) + "}"),
-                               TextChunk("rJHo", flag), TextChunk("tMNl", "AAAA")});
+                               TextChunk("rJHo", flag), TextChunk("tMNl", kThumbnail)});
 }
 
 // What a picture from Picture() makes of a new slot, as Overwrite puts it in.
@@ -42,7 +45,7 @@ json Pictured(int tail, bool allowR15Mode)
 {
     return {{"allowR15Mode", allowR15Mode},
             {"costumeParameter", {{"characterKind", 4}, {"tail", tail}}},
-            {"base64ThumbnailImage", "AAAA"}};
+            {"base64ThumbnailImage", kThumbnail}};
 }
 
 json Normalised(json record)
@@ -65,7 +68,7 @@ protected:
         m_dir.Write("broken.png", "not a png");
         // Read whole and checked, then refused by its parameters' text.
         m_dir.Write("bad-json.png", PngWithChunksAtEnd({TextChunk("cPRp", "{oops"), TextChunk("rJHo", "1"),
-                                                        TextChunk("tMNl", "AAAA")}));
+                                                        TextChunk("tMNl", kThumbnail)}));
         ASSERT_EQ(m_document.Open(m_main).result, Result::Done);
         ASSERT_EQ(m_document.OpenImport(m_dir.Path() / "import.sav").result, Result::Done);
         m_document.Listen([this](const DocumentChange& change) { m_changes.push_back(change.kind); });
@@ -110,6 +113,12 @@ const std::vector<BatchCase> kBatches = {
      },
      {kA, kB, kC, kD, kE, Pictured(1, false), Pictured(2, true)}, kXyz, 5, {5, 6}, kAddFromPicturesStep,
      {kIns, kIns, kChanged}},
+    {"PasteTwoCodes",
+     [](CostumeDocument& d, const fs::path&) {
+         return d.AddCodes({MakeCostumeCode({kX, kY}, true), MakeCostumeCode({kZ}, true)});
+     },
+     {kA, kB, kC, kD, kE, kX, kY, Normalised(kZ)}, kXyz, 5, {5, 6, 7}, kPasteCodeStep,
+     {kIns, kIns, kIns, kChanged}},
     {"DeleteRowsInAnyOrder", [](CostumeDocument& d, const fs::path&) { return d.DeleteRows({3, 0, 1, 3}); },
      {kC, kE}, kXyz, 0, {}, kDeleteSlotsStep, {kErase, kErase, kErase, kChanged}},
     {"DeleteTheLastRows", [](CostumeDocument& d, const fs::path&) { return d.DeleteRows({4, 3}); },
@@ -218,6 +227,12 @@ const std::vector<RefusalCase> kRefusals = {
      [](CostumeDocument& d, const fs::path& dir) { return d.AddPictures({dir / "broken.png", dir / "bad-json.png"}); },
      Result::PictureFailed, 2},
     {"NoPictures", [](CostumeDocument& d, const fs::path&) { return d.AddPictures({}); }, Result::Nothing, 0},
+    {"AGoodCodeWithACutOne",
+     [](CostumeDocument& d, const fs::path&) {
+         const std::string code = MakeCostumeCode({kX}, true);
+         return d.AddCodes({code, code.substr(0, code.size() - 1)});
+     },
+     Result::PictureFailed, 0},
     {"DeleteWithARowThatIsNotThere", [](CostumeDocument& d, const fs::path&) { return d.DeleteRows({1, 5}); },
      Result::Nothing, 0},
     {"DeleteNoRows", [](CostumeDocument& d, const fs::path&) { return d.DeleteRows({}); }, Result::Nothing, 0},
@@ -245,8 +260,9 @@ TEST_P(RefusalTest, LeavesTheDocumentWhole)
     EXPECT_EQ(outcome.result, GetParam().result);
     EXPECT_EQ(outcome.refused.size(), GetParam().refused);
     if (outcome.result == Result::PictureFailed) {
-        ASSERT_FALSE(outcome.refused.empty());
-        EXPECT_EQ(outcome.why, outcome.refused.front().why);
+        EXPECT_FALSE(outcome.why.empty());
+        if (GetParam().refused > 0)
+            EXPECT_EQ(outcome.why, outcome.refused.front().why);
     }
     EXPECT_EQ(m_document.SavedText(), before);
     EXPECT_FALSE(m_document.History().CanUndo());
@@ -286,6 +302,14 @@ TEST_F(BatchTest, TheSlotLimitStopsABatchAndCountsWhatWasLeftOut)
     EXPECT_EQ(outcome.notAdded, 1u);
     EXPECT_EQ(m_document.TransferRows({0, 1}, 0).result, Result::SlotLimit);
 
+    ASSERT_EQ(m_document.Undo().result, Result::Done);
+    EXPECT_EQ(m_document.SavedText(), before);
+    // A code of three with room for two: the same.
+    outcome = m_document.AddCodes({MakeCostumeCode({kX, kY, kZ}, true)});
+    ASSERT_EQ(outcome.result, Result::Done);
+    EXPECT_EQ(outcome.rows, (Rows{kSlotLimit - 2, kSlotLimit - 1}));
+    EXPECT_EQ(outcome.notAdded, 1u);
+    EXPECT_EQ(m_document.AddCodes({MakeCostumeCode({kX}, true)}).result, Result::SlotLimit);
     ASSERT_EQ(m_document.Undo().result, Result::Done);
     EXPECT_EQ(m_document.SavedText(), before);
     // A transfer of three with room for two takes the first two.

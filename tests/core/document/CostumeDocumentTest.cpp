@@ -30,10 +30,12 @@ json WithHeight(json record, int height)
     return record;
 }
 
+const std::string kThumbnail = ShownThumbnailBase64();
+
 std::string CostumePng()
 {
     return PngWithChunksAtEnd({TextChunk("cPRp", R"({"characterKind":4,"tail":1})"), TextChunk("rJHo", "0"),
-                               TextChunk("tMNl", "AAAA")});
+                               TextChunk("tMNl", kThumbnail)});
 }
 
 class CostumeDocumentTest : public ::testing::Test
@@ -101,7 +103,7 @@ json Overwritten(json record)
 {
     record["costumeParameter"] = {{"characterKind", 4}, {"tail", 1}};
     record["allowR15Mode"] = false;
-    record["base64ThumbnailImage"] = "AAAA";
+    record["base64ThumbnailImage"] = kThumbnail;
     return record;
 }
 

@@ -48,10 +48,12 @@ std::string FileWithEscapedThumbnail()
     return json{{"keys", {"costume"}}, {"values", {inner}}}.dump();
 }
 
+const std::string kShown = ShownThumbnailBase64();
+
 std::filesystem::path Picture(TempDir& dir)
 {
     return dir.Write("p.png", PngWithChunksAtEnd({TextChunk("cPRp", R"({"characterKind":4})"),
-                                                  TextChunk("rJHo", "0"), TextChunk("tMNl", "AAAA")}));
+                                                  TextChunk("rJHo", "0"), TextChunk("tMNl", kShown)}));
 }
 
 struct SliceCase
@@ -88,9 +90,9 @@ const std::vector<SliceCase> kCases = {
      [](CostumeDocument& d, TempDir& dir) {
          ASSERT_EQ(d.Overwrite(0, Picture(dir)).result, Result::Done);
      },
-     {"AAAA", kTb, kEscapedRead},
+     {kShown, kTb, kEscapedRead},
      {false, true, false},
-     {CostumeRecord({{"characterKind", 4}}, false, "AAAA"), kB, EscapedRecord()}},
+     {CostumeRecord({{"characterKind", 4}}, false, kShown), kB, EscapedRecord()}},
     {"ChangedThenUndone",
      [](CostumeDocument& d, TempDir& dir) {
          ASSERT_EQ(d.Overwrite(1, Picture(dir)).result, Result::Done);

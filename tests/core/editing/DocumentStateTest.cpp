@@ -182,6 +182,10 @@ TEST(DroppedFilesTest, DecidesByPlaceAndKind)
         {{"/p/costume.sav"}, DropPlace::TransferPage, false, DropAction::OpenImportFile},
         {{"/p/look.png"}, DropPlace::Thumbnail, true, DropAction::OverwriteShownSlot},
         {{"/p/Look.PNG"}, DropPlace::Thumbnail, true, DropAction::OverwriteShownSlot},
+        // what a shared picture may have become reaches the reader, which says so
+        {{"/p/look.jpg"}, DropPlace::Thumbnail, true, DropAction::OverwriteShownSlot},
+        {{"/p/look.WebP"}, DropPlace::Thumbnail, true, DropAction::OverwriteShownSlot},
+        {{"/p/look.heic"}, DropPlace::Window, true, DropAction::Refuse},
         {{"/p/look.png"}, DropPlace::Thumbnail, false, DropAction::Refuse},
         {{"/p/look.png"}, DropPlace::Window, true, DropAction::Refuse},
         {{"/p/look.png"}, DropPlace::TransferPage, true, DropAction::Refuse},

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include <lodepng.h>
 
 #include "core/savefile/SaveFile.h"
@@ -13,6 +11,10 @@ using nlohmann::json;
 
 namespace {
 const std::string kBasePng = QuadrantPng(8, 6, {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 255}, {1, 2, 3, 0});
+// Thumbnail texts the thumbnail decoder shows.
+const std::string kThumbnail = QuadrantPngBase64(2, 2, {1, 1, 1, 255}, {2, 2, 2, 255}, {3, 3, 3, 255}, {4, 4, 4, 255});
+const std::string kOtherThumbnail =
+    QuadrantPngBase64(4, 2, {1, 1, 1, 255}, {2, 2, 2, 255}, {3, 3, 3, 255}, {4, 4, 4, 255});
 
 std::string Base64Of(const std::string& bytes)
 {
@@ -51,20 +53,7 @@ std::string Refusal(const std::string& png)
     return ReadCostumePicture(png, texts, error) ? std::string() : error;
 }
 
-// The text of what ReadCostumePicture threw, or "" when it did not throw.
-std::string Thrown(const std::string& png)
-{
-    CostumePictureTexts texts;
-    std::string error;
-    try {
-        EXPECT_TRUE(ReadCostumePicture(png, texts, error)) << error;
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
-std::string WithTexts(const std::string& parameters, const std::string& flag, const std::string& thumbnail = "QQ==")
+std::string WithTexts(const std::string& parameters, const std::string& flag, const std::string& thumbnail = kThumbnail)
 {
     return PngWithChunksAtEnd({ZtxtChunk("cPRp", parameters), ZtxtChunk("rJHo", flag), ZtxtChunk("tMNl", thumbnail)});
 }
@@ -221,7 +210,7 @@ TEST(CostumePicture, PicturesOfEveryColourTypeDepthAndInterlaceAreRead)
                         lodepng_palette_add(&state.info_png.color, i, i, i, 255);
                 lodepng_add_text(&state.info_png, "cPRp", "{}");
                 lodepng_add_text(&state.info_png, "rJHo", "0");
-                lodepng_add_text(&state.info_png, "tMNl", "QQ==");
+                lodepng_add_text(&state.info_png, "tMNl", kThumbnail.c_str());
                 std::vector<unsigned char> pixels(std::size_t(width) * height * 4, 0);
                 for (std::size_t i = 3; i < pixels.size(); i += 4)
                     pixels[i] = 255; // opaque black, which every palette holds
@@ -249,20 +238,21 @@ TEST(CostumePicture, KeywordsConvertLastOneWinsAndAbsentOnesTakeDefaults)
     };
     const Case cases[] = {
         {"repeated keywords",
-         {ZtxtChunk("cPRp", "{\"a\":1}"), ZtxtChunk("rJHo", "0"), TextChunk("tMNl", "QQ=="),
-          TextChunk("cPRp", "{\"b\":2}"), ZtxtChunk("rJHo", "1"), ZtxtChunk("tMNl", "Qg==")},
+         {ZtxtChunk("cPRp", "{\"a\":1}"), ZtxtChunk("rJHo", "0"), TextChunk("tMNl", kThumbnail),
+          TextChunk("cPRp", "{\"b\":2}"), ZtxtChunk("rJHo", "1"), ZtxtChunk("tMNl", kOtherThumbnail)},
          {{"b", 2}, {"characterKind", 0}},
          true,
-         "Qg=="},
-        {"unknown keywords only",
-         {TextChunk("Title", "x"), TextChunk("Author", "y"), ZtxtChunk("cprp", "{}")},
+         kOtherThumbnail},
+        {"other keywords beside them",
+         {TextChunk("Title", "x"), ZtxtChunk("cprp", "[]"), ZtxtChunk("cPRp", "{}"), ZtxtChunk("rJHo", "0"),
+          ZtxtChunk("tMNl", kThumbnail)},
          {{"characterKind", 0}},
-         true,
-         ""},
-        {"null parameters", {ZtxtChunk("cPRp", "null"), ZtxtChunk("rJHo", "0"), TextChunk("x", "")},
-         {{"characterKind", 0}}, false, ""},
-        {"kind kept", {ZtxtChunk("cPRp", "{\"characterKind\":[0]}"), TextChunk("y", ""), TextChunk("x", "")},
-         {{"characterKind", {0}}}, true, ""},
+         false,
+         kThumbnail},
+        {"null parameters", {ZtxtChunk("cPRp", "null"), ZtxtChunk("rJHo", "0"), TextChunk("tMNl", kThumbnail)},
+         {{"characterKind", 0}}, false, kThumbnail},
+        {"kind kept", {ZtxtChunk("cPRp", "{\"characterKind\":[0]}"), TextChunk("rJHo", "7"), TextChunk("tMNl", kThumbnail)},
+         {{"characterKind", {0}}}, true, kThumbnail},
     };
     for (const Case& c : cases) {
         CostumePictureTexts texts;
@@ -280,10 +270,11 @@ TEST(CostumePicture, FewerThanThreeTextEntriesIsTheWrongFormat)
         {},
         {ZtxtChunk("cPRp", "{}")},
         {ZtxtChunk("cPRp", "{}"), TextChunk("rJHo", "1")},
-        {ZtxtChunk("cPRp", "{}"), TextChunk("rJHo", "1"), ItxtChunk("tMNl", "QQ==")},
+        {ZtxtChunk("cPRp", "{}"), TextChunk("rJHo", "1"), ItxtChunk("tMNl", kThumbnail)},
     };
+    // The words that follow say which texts are missing (see PictureReasonsTest).
     for (const auto& chunks : cases)
-        EXPECT_EQ(Refusal(PngWithChunksAtEnd(chunks)), "Incorrect File Format") << chunks.size();
+        EXPECT_EQ(Refusal(PngWithChunksAtEnd(chunks)).rfind("Incorrect File Format: ", 0), 0u) << chunks.size();
 }
 
 TEST(CostumePicture, FlagTextFollowsTheIntegerRule)
@@ -310,19 +301,15 @@ TEST(CostumePicture, FlagTextFollowsTheIntegerRule)
     for (const auto& [text, expected] : cases) {
         CostumePictureTexts texts;
         std::string error, outcome;
-        try {
-            ASSERT_TRUE(ReadCostumePicture(WithTexts("{}", text), texts, error)) << error;
+        if (ReadCostumePicture(WithTexts("{}", text), texts, error))
             outcome = texts.allowR15Mode ? "true" : "false";
-        } catch (const std::invalid_argument& e) {
-            outcome = e.what();
-        } catch (const std::out_of_range& e) {
-            outcome = e.what();
-        }
-        EXPECT_EQ(outcome, expected) << '"' << text << '"';
+        else if (error.size() > 2 && error.back() == ')')
+            outcome = error.substr(error.rfind('(') + 1, error.size() - error.rfind('(') - 2);
+        EXPECT_EQ(outcome, expected) << '"' << text << "\" " << error;
     }
 }
 
-TEST(CostumePicture, TextsThatDoNotConvertAreRefusedWithTheLibraryText)
+TEST(CostumePicture, TextsThatDoNotConvertAreRefusedWithTheLibraryTextBeside)
 {
     const std::pair<std::string, std::string> cases[] = {
         {WithTexts("{\"a\":", "1"), "[json.exception.parse_error.101]"},
@@ -331,14 +318,16 @@ TEST(CostumePicture, TextsThatDoNotConvertAreRefusedWithTheLibraryText)
         {WithTexts("\"text\"", "1"), "cannot use operator[] with a string argument with string"},
         {WithTexts("12", "1"), "cannot use operator[] with a string argument with number"},
         {WithTexts("true", "1"), "cannot use operator[] with a string argument with boolean"},
-        {WithTexts("{}", "1", "QQ\xFF="), "invalid UTF-8 byte"},
+        // text that is not UTF-8 is not Base64 either, which every save of the document needs
+        {WithTexts("{}", "1", "QQ\xFF="), "(tMNl) cannot be shown: it is not Base64"},
         // an earlier occurrence is converted too, although a later one would win
-        {PngWithChunksAtEnd({ZtxtChunk("rJHo", "x"), ZtxtChunk("rJHo", "1"), ZtxtChunk("cPRp", "{}")}),
+        {PngWithChunksAtEnd({ZtxtChunk("rJHo", "x"), ZtxtChunk("rJHo", "1"), ZtxtChunk("cPRp", "{}"),
+                             ZtxtChunk("tMNl", kThumbnail)}),
          "invalid stoi argument"},
     };
     for (const auto& [png, message] : cases) {
-        const std::string thrown = Thrown(png);
-        EXPECT_NE(thrown.find(message), std::string::npos) << message << " / " << thrown;
+        const std::string refused = Refusal(png);
+        EXPECT_NE(refused.find(message), std::string::npos) << message << " / " << refused;
     }
 }
 
@@ -347,10 +336,10 @@ TEST(CostumePicture, ParametersNestedBeyondWhatASaveFileAcceptsAreRefused)
     const auto nested = [](int levels) {
         return std::string(levels - 1, '[') + "{\"characterKind\":1}" + std::string(levels - 1, ']');
     };
-    EXPECT_NE(Thrown(WithTexts("{\"a\":" + nested(kMaxParametersDepth), "1")).find("nesting"), std::string::npos);
-    EXPECT_NE(Thrown(WithTexts("[" + nested(kMaxParametersDepth) + "]", "1")).find("nesting"), std::string::npos);
+    EXPECT_NE(Refusal(WithTexts("{\"a\":" + nested(kMaxParametersDepth), "1")).find("nesting"), std::string::npos);
+    EXPECT_NE(Refusal(WithTexts("[" + nested(kMaxParametersDepth) + "]", "1")).find("nesting"), std::string::npos);
     // brackets inside strings do not count
-    EXPECT_EQ(Thrown(WithTexts("{\"a\":\"" + std::string(5000, '[') + "\\\"\"}", "1")), "");
+    EXPECT_EQ(Refusal(WithTexts("{\"a\":\"" + std::string(5000, '[') + "\\\"\"}", "1")), "");
 
     // The deepest accepted parameters still make a save file that loads.
     CostumePictureTexts texts;

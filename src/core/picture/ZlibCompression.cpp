@@ -1,4 +1,4 @@
-#include "cli/ZlibCompression.h"
+#include "core/picture/ZlibCompression.h"
 
 #include <climits>
 #include <cstdlib>

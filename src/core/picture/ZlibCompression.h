@@ -1,9 +1,10 @@
 #pragma once
 
 // The PNG library's encoder, compressing through the system's zlib instead
-// of its own deflate. Only costume-tool's pictures use this: the editor's
-// Export keeps the library's default settings. The result is an ordinary
-// zlib stream, so any PNG reader (the editor's Overwrite too) reads it.
+// of its own deflate. costume-tool's pictures and pictures on an image of the
+// player's choosing use this: the editor's Export keeps the library's default
+// settings. The result is an ordinary zlib stream, so any PNG reader (the
+// editor's Overwrite too) reads it.
 
 #include <lodepng.h>
 
