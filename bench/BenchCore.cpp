@@ -20,7 +20,11 @@
 // file's buffer, and of the loaded document, they back (`buffer_huge_kib`,
 // `document_huge_kib`, from AnonHugePages in /proc/self/smaps_rollup).
 //
-//   costume_bench_core FILE SLOTKEY
+// The heap keeps room for loaded trees as the editor and costume-tool let it
+// (UseHeapRoomForLoading); with --no-heap-room it is left as the system set
+// it, to measure what the room adds beyond huge pages for the file's buffer.
+//
+//   costume_bench_core FILE SLOTKEY [--no-heap-room]
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +39,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/files/FileBytes.h"
+#include "core/files/HeapRoom.h"
 #include "core/savefile/LoadCostumeSave.h"
 #include "core/savefile/SaveFile.h"
 #include "core/savefile/ThumbnailText.h"
@@ -130,9 +135,10 @@ bool Load(const std::string& path, Loaded& loaded)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s FILE SLOTKEY\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE SLOTKEY [--no-heap-room]\n", argv[0]);
         return 2;
     }
+    const bool heapRoom = !(argc > 3 && std::string_view(argv[3]) == "--no-heap-room") && UseHeapRoomForLoading();
     const std::string path = argv[1];
 
     const std::string hugePageMode = HugePageMode();
@@ -232,14 +238,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "note: the imported record differs from the exported one\n");
     }
 
-    std::printf("{\"slots\":%zu,\"thp\":\"%s\",\"buffer_huge_kib\":%ld,\"document_huge_kib\":%ld,"
+    std::printf("{\"slots\":%zu,\"heap_room\":%s,\"thp\":\"%s\",\"buffer_huge_kib\":%ld,\"document_huge_kib\":%ld,"
                 "\"read_ms\":%.2f,\"load_ms\":%.2f,\"load_cpu_ms\":%.2f,\"load_peak_kib\":%ld,"
                 "\"load2_ms\":%.2f,\"load2_cpu_ms\":%.2f,\"load2_peak_kib\":%ld,"
                 "\"load3_ms\":%.2f,\"load3_cpu_ms\":%.2f,\"load3_peak_kib\":%ld,"
                 "\"load2_built_ms\":%.2f,\"load3_built_ms\":%.2f,"
                 "\"save_ms\":%.2f,\"save_cpu_ms\":%.2f,\"save_peak_kib\":%ld,"
                 "\"saved_bytes\":%zu,\"show_ms\":%.3f,\"export_ms\":%.3f,\"import_ms\":%.3f,\"tree_bytes\":%zu,\"thumb\":\"%ux%u\"}\n",
-                listed.size(), hugePageMode.c_str(), bufferHuge, documentHuge, readMs, load.wallMs, load.cpuMs,
+                listed.size(), heapRoom ? "true" : "false", hugePageMode.c_str(), bufferHuge, documentHuge, readMs, load.wallMs, load.cpuMs,
                 loadPeak, again[0].wallMs, again[0].cpuMs, againPeak[0], again[1].wallMs, again[1].cpuMs,
                 againPeak[1], built[0].wallMs, built[1].wallMs, save.wallMs, save.cpuMs, savePeak, savedBytes, showMs, exportMs, importMs, tree.size(),
                 width, height);

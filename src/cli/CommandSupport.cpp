@@ -106,6 +106,12 @@ LoadedFile LoadSaveFile(const fs::path& path, std::istream* input)
             return file;
         }
     }
+    if (!save && problem.step == LoadProblem::Step::Memory) {
+        // Says nothing against the file, which may well be valid.
+        file.messages.push_back((path == kStandardStreamPath ? std::string("standard input") : Shown(path.u8string())) +
+                                ": " + problem.error);
+        return file;
+    }
     if (!save) {
         // In the order the editor shows them: the parser's or decoder's
         // words first, then the refusal.

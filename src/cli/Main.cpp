@@ -7,10 +7,14 @@
 
 #include "cli/Commands.h"
 #include "core/files/Console.h"
+#include "core/files/HeapRoom.h"
 
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    // Room on the heap for loaded files' trees: a process-wide choice, so
+    // made here and not by the core.
+    UseHeapRoomForLoading();
     UseBinaryStandardStreams();
     WriteConsolesAsText();
     const std::vector<std::string> args = ProgramArguments(argc, argv);

@@ -7,7 +7,7 @@
 #include <wx/log.h>
 
 #include "core/files/Console.h"
-#include "core/files/Prefault.h"
+#include "core/files/HeapRoom.h"
 #include "gui/CommandLine.h"
 #include "gui/Desktop.h"
 #include "gui/MainFrame.h"
@@ -26,8 +26,9 @@ int main(int argc, char** argv)
     const CommandLine line = ParseCommandLine(ProgramArguments(argc, argv));
     if (line.action != CommandLineAction::Run)
         return AnswerCommandLine(line, std::cout, std::cerr);
-    // The toolkit's start-up builds many small objects too.
-    PrepareHeapForManyObjects();
+    // Room on the heap for loaded files' trees, which the toolkit's start-up
+    // uses too; a process-wide choice, so made here and not by the core.
+    UseHeapRoomForLoading();
     if (!line.file.empty()) {
         // Taken as bytes, not through the locale, so any folder name survives.
         std::error_code error;

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "core/document/CostumeDocument.h"
+#include "core/files/HeapRoom.h"
 #include "core/locate/NewestSave.h"
 #include "core/locate/SaveSearch.h"
 #include "core/savefile/SaveFile.h"
@@ -46,6 +47,7 @@ void OpenCommands::OpenFound()
         m_parts.document->Adopt(choice.opened, std::move(*choice.loaded));
         wxLogStatus(m_parts.frame, "Costume Save Data Loaded");
     }
+    GiveBackFreedMemory();
     wxLogStatus(m_parts.frame, "%s", FromUtf8Lossy(DescribeSaveChoice(choice, environment)));
 }
 
@@ -58,6 +60,9 @@ bool OpenCommands::OpenMain(const wxString& path)
         wxLogStatus(m_parts.frame, "Reading File: %s", path);
         outcome = m_parts.document->Open(ToFilePath(path));
     }
+    // The document before, or what a failed load built, is gone: an idle
+    // window should not hold the largest file it ever opened.
+    GiveBackFreedMemory();
     ReportLoad(m_parts.frame, outcome);
     return outcome.Done();
 }
@@ -97,6 +102,7 @@ void OpenCommands::OpenImport(const wxString& path)
             wxLogStatus(m_parts.frame, "Reading File: %s", path);
             outcome = m_parts.document->OpenImport(ToFilePath(path));
         }
+        GiveBackFreedMemory();
         ReportLoad(m_parts.frame, outcome);
         // Shown as written: an "&" in a file name is no mnemonic.
         m_parts.importFileLabel->SetLabelText(wxFileName(path).GetFullName());

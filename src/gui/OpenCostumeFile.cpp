@@ -22,6 +22,11 @@ wxString OpenCostumeFileDialog(wxWindow* parent, const wxString& folder)
 
 void ShowLoadProblem(const LoadProblem& problem)
 {
+    if (problem.step == LoadProblem::Step::Memory) {
+        // Nothing is known against the file: no refusal follows.
+        wxMessageBox(FromUtf8Lossy(problem.error), "Not Enough Memory", wxOK | wxICON_ERROR);
+        return;
+    }
     if (!problem.error.empty())
         wxMessageBox(FromUtf8Lossy(problem.error), "Exception Caught", wxOK | wxICON_ERROR);
     if (!problem.refusal.empty())
@@ -37,7 +42,9 @@ void ReportLoad(wxFrame* frame, const DocumentOutcome& outcome)
         return;
     }
     ShowLoadProblem(outcome.problem);
-    if (outcome.problem.step == LoadProblem::Step::Decode) {
+    if (outcome.problem.step == LoadProblem::Step::Memory) {
+        wxLogStatus(frame, "Not Enough Memory To Open File");
+    } else if (outcome.problem.step == LoadProblem::Step::Decode) {
         wxLogStatus(frame, "Parsed Data");
         wxLogStatus(frame, "Loading Costume Save Data");
         wxLogStatus(frame, "Failed To Load Costume Save Data");

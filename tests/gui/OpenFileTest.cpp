@@ -4,6 +4,8 @@
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
+#include "core/files/FileBytes.h"
+
 using nlohmann::json;
 
 namespace {
@@ -118,6 +120,34 @@ TEST_F(OpenFileTest, FaultInTheInnerLayerKeepsTheDocumentWholeAndSaveDisabled)
         EXPECT_EQ(ui.Document().dictionary, json({{"first", kRecord}, {"second", kRecord}})) << name;
         EXPECT_EQ(status.Messages().back(), "Failed To Load Costume Save Data") << name;
     }
+}
+
+TEST_F(OpenFileTest, LackOfMemoryIsNamedWithoutCallingTheFileBrokenAndTheWindowStaysUsable)
+{
+    // A valid file of 48 MB, most of it one string: reading it fits, the
+    // parse does not.
+    const std::size_t MiB = 1024 * 1024;
+    const wxString big = WriteFile(
+        "big.sav", SaveFileText(InnerDocument({{"x", CostumeRecord({{"characterKind", 1}, {"blob", std::string(48 * MiB, 'a')}})}})));
+    const std::string size = ReadableSize(std::filesystem::file_size(std::filesystem::u8path(big.utf8_string())));
+    {
+        AddressSpaceHeadroom limit(96 * MiB);
+        if (!limit.Active())
+            GTEST_SKIP() << "no limit on the address space can be set here";
+        FileDialogAnswers answers({big});
+        StatusRecorder status;
+        wxTEST_DIALOG(Access().Command(wxID_OPEN),
+                      ExpectBox("Not Enough Memory", "There is not enough memory to open the file (" + size + ")."));
+        EXPECT_EQ(status.Messages().back(), "Not Enough Memory To Open File");
+    }
+    EXPECT_FALSE(Access().SaveEnabled());
+    EXPECT_TRUE(Access().SlotList()->IsEmpty());
+
+    // With the memory back, the same file opens.
+    FileDialogAnswers answers({big});
+    Access().Command(wxID_OPEN);
+    EXPECT_EQ(Access().SlotNames(), (std::vector<wxString>{"x"}));
+    EXPECT_TRUE(Access().SaveEnabled());
 }
 
 TEST_F(OpenFileTest, OpeningAgainRestartsTheSlotCounterAndEnablesSave)

@@ -107,6 +107,25 @@ std::vector<PngChunkView> PngChunks(const std::string& png);
 // about 100 KB. A zero size makes a header declaring it and no pixels.
 std::string BlankPng(std::uint32_t width, std::uint32_t height);
 
+// While it lives, this process may take at most `headroom` bytes of address
+// space beyond what it holds now (RLIMIT_AS); the limit before comes back
+// when it goes. Active() is false where no such limit can be set: Windows,
+// and sanitizer builds, whose shadow memory needs whatever it asks for.
+class AddressSpaceHeadroom
+{
+public:
+    explicit AddressSpaceHeadroom(std::uint64_t headroom);
+    ~AddressSpaceHeadroom();
+    AddressSpaceHeadroom(const AddressSpaceHeadroom&) = delete;
+    AddressSpaceHeadroom& operator=(const AddressSpaceHeadroom&) = delete;
+
+    bool Active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    std::uint64_t m_before[2] = {0, 0};
+};
+
 // Sets or clears the immutable flag (as root), which keeps even root from
 // writing a file or creating files in a folder. False where the file system
 // has no such flag.

@@ -23,3 +23,8 @@ bool SetImmutable(const std::filesystem::path&, bool)
 {
     return false;
 }
+
+// Windows has no limit on a process's address space to lower.
+AddressSpaceHeadroom::AddressSpaceHeadroom(std::uint64_t) {}
+
+AddressSpaceHeadroom::~AddressSpaceHeadroom() = default;

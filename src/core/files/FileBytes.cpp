@@ -11,6 +11,10 @@ namespace {
 
 // Read and hashed at a time: fits the cache.
 constexpr std::size_t kReadBlock = std::size_t(1) << 20;
+// Backed with memory at a time, ahead of the reading: one call per step is
+// as cheap as one for the whole buffer, and a read that gives up has not
+// backed the rest.
+constexpr std::size_t kBackingStep = std::size_t(32) << 20;
 
 bool Fail(std::string* why, const std::string& reason)
 {
@@ -22,7 +26,7 @@ bool Fail(std::string* why, const std::string& reason)
 } // namespace
 
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string* why,
-                   std::uint64_t maxBytes, FileStamp* stamp)
+                   std::uint64_t maxBytes, FileStamp* stamp, ReadDeadline* deadline)
 {
     if (stamp)
         *stamp = FileStamp{};
@@ -41,20 +45,31 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
                              std::to_string(size) + " bytes), larger than the limit of " + ReadableSize(maxBytes));
 
     // One buffer, with spare room so that the text is parsed where it lies,
-    // not copied again. Its pages are backed in one call, huge ones where the
-    // system gives them, before it is filled. The file is read a block at a
+    // not copied again. Its pages are backed a few calls at a time, huge ones
+    // where the system gives them, before they are filled. The file is read a block at a
     // time into a small buffer that stays in the cache, where it is hashed
     // for the stamp, then appended: filling the big buffer once, and not
     // zeroing it first.
     std::string content;
-    content.reserve(static_cast<std::size_t>(size) + kReadSpareBytes);
-    PrefaultBigBuffer(content.data(), static_cast<std::size_t>(size) + kReadSpareBytes);
+    const std::size_t capacity = static_cast<std::size_t>(size) + kReadSpareBytes;
+    content.reserve(capacity);
+    AskForHugePages(content.data(), capacity);
+    std::size_t backed = 0;
     std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(size, kReadBlock)));
     ContentHash hash;
     std::size_t hashed = 0;
     // Only as far as it measured when opened: a file that grew since is read
     // up to there.
     while (content.size() < size) {
+        if (deadline && std::chrono::steady_clock::now() >= deadline->at) {
+            deadline->passed = true;
+            return Fail(why, "Cannot read " + name + ": reading it took too long");
+        }
+        if (content.size() >= backed) {
+            const std::size_t step = std::min(kBackingStep, capacity - backed);
+            PrefaultForWriting(content.data() + backed, step);
+            backed += step;
+        }
         std::string reason;
         const std::int64_t got =
             file.Read(block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - content.size())),
@@ -76,6 +91,28 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
         stamp->contentHash = hash.Value();
     }
     bytes = std::move(content);
+    return true;
+}
+
+bool ReadFileStart(const std::filesystem::path& path, std::size_t count, std::string& bytes, std::string* why)
+{
+    bytes.clear();
+    const std::string name = path.u8string();
+    ReadingFile file(path, name);
+    if (!file.Error().empty())
+        return Fail(why, file.Error());
+    std::vector<char> block(static_cast<std::size_t>(std::min<std::uint64_t>(count, file.Measured().size)));
+    std::size_t filled = 0;
+    while (filled < block.size()) {
+        std::string reason;
+        const std::int64_t got = file.Read(block.data() + filled, block.size() - filled, reason);
+        if (got < 0)
+            return Fail(why, "Cannot read " + name + ": " + reason);
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.assign(block.data(), filled);
     return true;
 }
 

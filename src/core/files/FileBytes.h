@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -25,8 +26,22 @@ inline constexpr std::size_t kReadSpareBytes = 64;
 // TakeFileStamp gives for these bytes, without reading the file twice. A
 // regular file that could not be read whole gets an unreadable content hash;
 // anything else no stamp.
+// With `deadline`, reading gives up (false, with `passed` set) once its time
+// has come, checked between blocks: a file far slower to read than a save
+// should be is left, not waited for.
+struct ReadDeadline
+{
+    std::chrono::steady_clock::time_point at;
+    bool passed = false;
+};
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string* why = nullptr,
-                   std::uint64_t maxBytes = kMaxFileBytes, FileStamp* stamp = nullptr);
+                   std::uint64_t maxBytes = kMaxFileBytes, FileStamp* stamp = nullptr,
+                   ReadDeadline* deadline = nullptr);
+
+// At most the first `count` bytes of a regular file, read without blocking
+// and whatever the file's size: enough to tell what it cannot be. False,
+// with `why` set, when it cannot be read.
+bool ReadFileStart(const std::filesystem::path& path, std::size_t count, std::string& bytes, std::string* why = nullptr);
 
 // "1.5 GiB", "12.0 MiB", "512 bytes": a size for messages.
 std::string ReadableSize(std::uint64_t bytes);

@@ -11,14 +11,11 @@
 // Only a hint; ignored where the system cannot do it.
 void PrefaultForWriting(char* data, std::size_t size);
 
+// Asks for huge pages over the whole pages inside [data, data + size), for
+// the parts not yet backed. Only a hint.
+void AskForHugePages(char* data, std::size_t size);
+
 // For a big buffer (the file's text, the saved text): asks for huge pages
 // over [data, data + size), then backs it as PrefaultForWriting does. Only a
 // hint; where huge pages are off or none are free, the range gets small ones.
 void PrefaultBigBuffer(char* data, std::size_t size);
-
-// Before building many small objects at once (a loaded file's tree): makes
-// sure the heap has room at its top (hundreds of MiB of address space) and
-// asks for huge pages over it, so that the objects fill pages faulted in
-// 2 MiB at a time instead of 4 KiB. Only a hint; ignored where the system or
-// its allocator cannot do it.
-void PrepareHeapForManyObjects();

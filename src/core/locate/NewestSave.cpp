@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/files/FileBytes.h"
+#include "core/savefile/SaveFile.h"
 #include "core/savefile/SlotNaming.h"
 
 namespace {
@@ -41,26 +43,66 @@ std::string Where(const std::filesystem::path& save, const HomeEnvironment& envi
 
 } // namespace
 
-SaveChoice LoadNewestSave(const std::vector<FoundSave>& saves)
+namespace {
+
+bool IsJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Why the file cannot be a save, from its first bytes alone: the outer layer
+// is a JSON object, so after an optional byte order mark and white space
+// comes "{". Empty when it may be one (white space alone says nothing yet).
+std::string RefusalFromStart(const std::filesystem::path& path)
+{
+    std::string start, why;
+    if (!ReadFileStart(path, kSaveStartBytes, start, &why))
+        return why;
+    std::size_t at = start.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (at < start.size() && IsJsonSpace(start[at]))
+        ++at;
+    if (at == start.size() || start[at] == '{')
+        return std::string();
+    return std::string(kIncorrectDataFormat) + ": the file does not begin as a save file does";
+}
+
+} // namespace
+
+SaveChoice LoadNewestSave(const std::vector<FoundSave>& saves, std::chrono::milliseconds readTime)
 {
     SaveChoice choice;
     choice.found = saves.size();
+    const auto end = std::chrono::steady_clock::now() + readTime;
     std::size_t loads = 0;
-    for (const FoundSave& save : saves) {
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        const FoundSave& save = saves[i];
         std::string why = save.problem;
+        bool tooSlow = false;
+        if (why.empty())
+            why = RefusalFromStart(save.path);
         if (why.empty()) {
             if (loads == kMaxSaveLoads)
                 break;
             ++loads;
-            if (auto loaded = LoadCostumeSave(save.path, why)) {
+            // Half of the time left, so that an older save still gets its
+            // turn; all of it for the last that may be read.
+            const auto now = std::chrono::steady_clock::now();
+            const bool last = loads == kMaxSaveLoads || i + 1 == saves.size();
+            ReadDeadline deadline;
+            deadline.at = last || now >= end ? end : now + (end - now) / 2;
+            LoadProblem problem;
+            if (auto loaded = LoadCostumeSave(save.path, problem, deadline)) {
                 choice.loaded = std::move(loaded);
                 choice.opened = save.path;
                 break;
             }
+            why = problem.OneLine();
+            tooSlow = deadline.passed;
         }
         if (choice.unreadable++ == 0) {
             choice.newestUnreadable = save.path;
             choice.why = why;
+            choice.newestTooSlow = tooSlow;
         }
     }
     return choice;
@@ -70,9 +112,12 @@ std::string DescribeSaveChoice(const SaveChoice& choice, const HomeEnvironment& 
 {
     if (choice.found == 0)
         return "No save file was found. Use File > Open to choose costume.sav.";
-    const std::string why = CutForDisplay(SlotLabel(choice.why), kShownReasonBytes);
+    const std::string why = choice.newestTooSlow ? std::string("it was skipped as too slow to read")
+                                                 : CutForDisplay(SlotLabel(choice.why), kShownReasonBytes);
     const std::string failed = choice.unreadable ? Where(choice.newestUnreadable, environment) : std::string();
     if (!choice.loaded) {
+        if (choice.found == 1 && choice.newestTooSlow)
+            return "The save in " + failed + " was skipped as too slow to read. Use File > Open to choose it.";
         if (choice.found == 1)
             return "The save in " + failed + " could not be read: " + why;
         return "None of the " + std::to_string(choice.found) + " saves found could be read; the newest, in " +
@@ -84,6 +129,8 @@ std::string DescribeSaveChoice(const SaveChoice& choice, const HomeEnvironment& 
                                  : "Opened the newest of " + std::to_string(choice.found) + " saves found: " + opened;
     }
     const std::string opened = Where(choice.opened, environment);
+    if (choice.unreadable == 1 && choice.newestTooSlow)
+        return "Opened the save in " + opened + ". The newer one in " + failed + " was skipped as too slow to read.";
     if (choice.unreadable == 1)
         return "Opened the save in " + opened + ". The newer one in " + failed + " could not be read: " + why;
     return "Opened the save in " + opened + ". " + std::to_string(choice.unreadable) +

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/FileBytes.h"
 #include "core/files/FileStamp.h"
 #include "core/savefile/CostumeSaveData.h"
 
@@ -32,11 +33,15 @@ struct LoadProblem
         Read,
         Parse,
         Refuse,
-        Decode
+        Decode,
+        // There was not enough memory to load it: nothing is said about the
+        // file itself, which may well be valid.
+        Memory
     };
     Step step = Step::Read;
     // What went wrong reading, parsing or decoding: the reader's, parser's or
-    // decoder's own words.
+    // decoder's own words (for Memory, that memory ran out, with the file's
+    // size).
     std::string error;
     // Why the outer document is not costume data ("Incorrect Data Format",
     // "Not Costume Data"); empty when the outer document was accepted.
@@ -49,6 +54,10 @@ struct LoadProblem
 
 // The file at `path` decoded whole, or nothing with `problem` filled.
 std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& path, LoadProblem& problem);
+// The same, giving up reading once `deadline` has come (then
+// deadline.passed is set, and the problem is a Read one).
+std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& path, LoadProblem& problem,
+                                                 ReadDeadline& deadline);
 // The same with the reason in one line (LoadProblem::OneLine).
 std::optional<LoadedCostumeSave> LoadCostumeSave(const std::filesystem::path& path, std::string& why);
 

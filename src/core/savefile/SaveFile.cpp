@@ -60,9 +60,65 @@ private:
     int m_depth = 0;
 };
 
+// Whether [begin, end) holds anything but JSON white space. A block at a
+// time, without a branch per character, so that the compiler can vectorise
+// it: a file of hundreds of MB of spaces is scanned at memory speed.
+bool HoldsOtherThanSpace(const char* begin, const char* end)
+{
+    constexpr std::size_t kBlock = 64;
+    while (begin < end) {
+        const std::size_t length = std::min<std::size_t>(kBlock, static_cast<std::size_t>(end - begin));
+        unsigned other = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = begin[i];
+            other |= static_cast<unsigned>(c != ' ') & static_cast<unsigned>(c != '\t') &
+                     static_cast<unsigned>(c != '\n') & static_cast<unsigned>(c != '\r');
+        }
+        if (other)
+            return true;
+        begin += length;
+    }
+    return false;
+}
+
+// Where the last line of white space begins: just after its last line feed.
+std::size_t LastLineStart(const std::string& text)
+{
+    constexpr std::size_t kBlock = 64;
+    std::size_t end = text.size();
+    while (end > 0) {
+        const std::size_t begin = end > kBlock ? end - kBlock : 0;
+        unsigned feeds = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            feeds |= static_cast<unsigned>(text[i] == '\n');
+        if (feeds)
+            return text.rfind('\n', end - 1) + 1;
+        end = begin;
+    }
+    return 0;
+}
+
+// A text of white space alone is empty input to the library, which would
+// keep every character of it for its message: for a file of hundreds of MB
+// of spaces, as much memory again and seconds. Its error, as the library
+// words it, at the end of the text.
+void RefuseWhiteSpaceAlone(const std::string& text)
+{
+    if (HoldsOtherThanSpace(text.data(), text.data() + text.size()))
+        return;
+    nlohmann::detail::position_t end;
+    end.chars_read_total = text.size() + 1; // the end of input counts as read
+    end.lines_read = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    end.chars_read_current_line = text.size() - LastLineStart(text) + 1;
+    throw nlohmann::detail::parse_error::create(
+        101, end, "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal",
+        nullptr);
+}
+
 // The library's own parser: its result and its error texts are the reference.
 json ParseJsonWithLibrary(const std::string& text)
 {
+    RefuseWhiteSpaceAlone(text);
     // The library's lexer takes a NUL byte for the end of input, so a value
     // followed by NUL and anything at all would parse, and the tail would be
     // lost by the next save. A NUL is never valid in a JSON text. (The fast

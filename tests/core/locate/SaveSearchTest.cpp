@@ -349,6 +349,61 @@ TEST(SaveSearch, OpensTheNewestSaveThatLoadsAndNamesTheNewerOnesThatDoNot)
     EXPECT_TRUE(LoadNewestSave(FindSaveFiles(environment)).loaded);
 }
 
+TEST(SaveSearch, HugeNewerSavesAreJudgedByTheirStartAndSkippedWhenTooSlowToRead)
+{
+    const std::string save = SaveFileText(InnerDocument({{"slot", CostumeRecord({{"characterKind", 1}})}}));
+    const std::string wine = ".wine/drive_c/users/alice/" + kBelowUser;
+    // Sparse files: hundreds of MiB that cost nothing on disk.
+    const auto sparse = [](const TempDir& home, const std::string& at, const std::string& start, std::uintmax_t size) {
+        const fs::path path = home.Write(at, start);
+        fs::resize_file(path, size);
+        return path;
+    };
+    const std::uintmax_t MiB = 1024 * 1024;
+    const struct
+    {
+        const char* name;
+        std::function<void(const TempDir& home)> build;
+        std::string opened; // relative to the home folder; empty: none loads
+        std::string status; // with HOME written as "~"
+    } cases[] = {
+        {"a newer save of 900 MiB of zeros",
+         [&](const TempDir& home) {
+             SetModified(home.Write(InPrefix(kSteam, "1"), save), 1'600'000'000);
+             SetModified(sparse(home, wine, "", 900 * MiB), 1'700'000'000);
+         },
+         InPrefix(kSteam, "1"),
+         "Opened the save in Steam prefix 1 in ~/.local/share/Steam. The newer one in Wine prefix ~/.wine, user "
+         "alice could not be read: Incorrect Data Format: the file does not begin as a save file does"},
+        {"a newer save that begins as one and goes on for 900 MiB",
+         [&](const TempDir& home) {
+             SetModified(home.Write(InPrefix(kSteam, "1"), save), 1'600'000'000);
+             SetModified(sparse(home, wine, "\xEF\xBB\xBF \n{", 900 * MiB), 1'700'000'000);
+         },
+         InPrefix(kSteam, "1"),
+         "Opened the save in Steam prefix 1 in ~/.local/share/Steam. The newer one in Wine prefix ~/.wine, user "
+         "alice was skipped as too slow to read."},
+        {"the only save is too slow to read",
+         [&](const TempDir& home) { sparse(home, wine, "{", 900 * MiB); },
+         "",
+         "The save in Wine prefix ~/.wine, user alice was skipped as too slow to read. Use File > Open to choose it."},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TempDir home;
+        HomeEnvironment environment;
+        environment.home = home.Path().string();
+        environment.user = "alice";
+        test.build(home);
+        // Far less than reading 900 MiB takes, far more than a small save.
+        const SaveChoice choice = LoadNewestSave(FindSaveFiles(environment), std::chrono::milliseconds(400));
+        EXPECT_EQ(choice.loaded.has_value(), !test.opened.empty());
+        if (choice.loaded)
+            EXPECT_EQ(choice.opened, home.Path() / test.opened);
+        EXPECT_EQ(DescribeSaveChoice(choice, environment), test.status);
+    }
+}
+
 TEST(SaveSearch, SettingsFolderAndPathsForMessages)
 {
     HomeEnvironment environment;

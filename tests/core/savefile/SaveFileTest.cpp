@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/files/FileBytes.h"
 #include "core/savefile/SaveFile.h"
@@ -162,6 +163,30 @@ TEST(JsonDepth, DeepNestingIsRefusedWithoutCrashing)
 
     const int fine = kMaxJsonDepth - 1;
     EXPECT_NO_THROW(ParseJsonText(std::string(fine, '[') + std::string(fine, ']')));
+}
+
+TEST(JsonWhiteSpace, AloneIsRefusedInTheLibrarysOwnWords)
+{
+    // Refused without the library's parse, which keeps every character of
+    // it: the same error, at the same line and column.
+    for (const std::string& text : std::vector<std::string>{"", " ", "\n", "\t\r\n  ", "  \n\n   \n\t",
+                                                             std::string(5000, ' ') + "\n ",
+                                                             "\r\n" + std::string(5000, '\t')}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::string expected;
+        try {
+            (void)json::parse(text);
+        } catch (const json::parse_error& error) {
+            expected = error.what();
+        }
+        ASSERT_FALSE(expected.empty());
+        try {
+            ParseJsonText(text);
+            ADD_FAILURE() << "white space alone was accepted";
+        } catch (const json::parse_error& error) {
+            EXPECT_EQ(error.what(), expected);
+        }
+    }
 }
 
 TEST(DefaultSavePath, SuffixUsesTheNativeSeparator)
