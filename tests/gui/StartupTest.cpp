@@ -104,7 +104,8 @@ TEST_F(FrameTest, ControlsMenusAndFontAreAsDesigned)
         {ID_ADD_FROM_PICTURES, "Add from &Pictures...\tCtrl-Shift-U", "Add from Pictures...",
          " Add a costume slot at the end for each costume picture chosen."},
     };
-    ASSERT_EQ(ui.SlotMenu()->GetMenuItemCount(), 5u);
+    // The four costume code and picture items follow these.
+    ASSERT_EQ(ui.SlotMenu()->GetMenuItemCount(), 9u);
     for (std::size_t i = 0; i < 5; ++i) {
         wxMenuItem* item = ui.SlotMenu()->FindItemByPosition(i);
         EXPECT_EQ(item->GetId(), items[i].id);
