@@ -50,6 +50,7 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     // time into a small buffer that stays in the cache, where it is hashed
     // for the stamp, then appended: filling the big buffer once, and not
     // zeroing it first.
+    constexpr std::size_t kAlwaysReadBytes = 16u << 20;
     std::string content;
     const std::size_t capacity = static_cast<std::size_t>(size) + kReadSpareBytes;
     content.reserve(capacity);
@@ -61,7 +62,9 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     // Only as far as it measured when opened: a file that grew since is read
     // up to there.
     while (content.size() < size) {
-        if (deadline && std::chrono::steady_clock::now() >= deadline->at) {
+        // A small file is always read whole: the bound is for huge ones, and
+        // must never cost a player a save that loads in moments.
+        if (deadline && content.size() >= kAlwaysReadBytes && std::chrono::steady_clock::now() >= deadline->at) {
             deadline->passed = true;
             return Fail(why, "Cannot read " + name + ": reading it took too long");
         }
