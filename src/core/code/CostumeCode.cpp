@@ -101,31 +101,6 @@ bool Inflate(std::string_view packed, std::string& text, std::size_t limit)
     return whole;
 }
 
-// Deepest nesting of arrays and objects, counted before parsing so a hostile
-// text never becomes a value that copying or printing could not handle.
-int NestingDepth(std::string_view text)
-{
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = ++depth > deepest ? depth : deepest;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 // The UTF-8 length of an invisible character at `at` that services put into
 // long words (no-break space, soft hyphen, zero-width spaces and joiners, word
 // joiner, byte order mark, line and paragraph separators); 0 for any other.
@@ -305,7 +280,7 @@ std::vector<json> ReadRecords(std::string_view text)
     if (!Inflate(body.substr(1 + digits), packed, kMaxCostumeCodeRecordBytes))
         throw Failure{"The costume code is not sound: its costumes do not unpack, or unpack to more than " +
                       std::to_string(kMaxCostumeCodeRecordBytes / (1024 * 1024)) + " MB."};
-    if (NestingDepth(packed) > kMaxParametersDepth)
+    if (JsonNestingDepth(packed) > kMaxParametersDepth)
         throw Failure{"The costume code is not sound: its costumes are nested deeper than " +
                       std::to_string(kMaxParametersDepth) + " levels."};
     json parsed = json::parse(packed, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/false);

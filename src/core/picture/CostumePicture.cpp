@@ -116,10 +116,16 @@ unsigned CountingInflate(unsigned char** out, std::size_t* outSize, const unsign
     return code;
 }
 
+bool IsWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+} // namespace
+
 // Deepest nesting of arrays and objects in a JSON text, counted without
 // parsing it (strings skipped), so that a hostile text is refused before the
 // library builds a value that copying or printing could not handle.
-int JsonNestingDepth(const std::string& text)
+int JsonNestingDepth(std::string_view text)
 {
     int depth = 0, deepest = 0;
     bool inString = false, escaped = false;
@@ -142,12 +148,6 @@ int JsonNestingDepth(const std::string& text)
     }
     return deepest;
 }
-
-bool IsWhitespace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-} // namespace
 
 bool DecodeBaseImage(std::string_view basePng, BaseImage& image, std::string& error)
 {

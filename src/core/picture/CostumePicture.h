@@ -40,6 +40,10 @@ inline constexpr std::uint64_t kImageDataSlackBytes = 64 * 1024;
 // record); deeper parameters would make the saved file one that no load accepts.
 inline constexpr int kMaxParametersDepth = 509;
 
+// Deepest nesting of arrays and objects in a JSON text, counted without
+// parsing it, so that a hostile text is refused before a value is built.
+int JsonNestingDepth(std::string_view text);
+
 // ---- Writing a costume picture ----
 
 // A base image decoded by the PNG library, with the state that read it: the
